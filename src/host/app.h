@@ -1,0 +1,124 @@
+// The host runtime: owns the world and every service, runs the frame loop, and gives game
+// code one place to reach them (host::time(), host::prefs(), ...).
+//
+// One frame (App::frame):
+//   1. input: SDL events or the input script -> Input, app notifications
+//   2. physics: fixed 0.02 s steps while scaled time allows (OnPhysics, world step, contacts)
+//   3. start-up hooks of components created since the last frame
+//   4. frame ticks, in creation order
+//   5. timed tasks and delayed operations
+//   6. late ticks (the camera follows here)
+//   7. deferred destroys, then a pending scene load
+//   8. draw and present (not in sim)
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/audio.h"
+#include "host/clock.h"
+#include "host/input.h"
+#include "host/physics.h"
+#include "host/prefs.h"
+#include "host/random.h"
+#include "host/render.h"
+#include "host/time.h"
+#include "host/ui.h"
+#include "host/world.h"
+
+namespace host {
+
+struct AppOptions {
+  std::string data_dir;          // empty: in-memory store, no log file, no lock
+  uint64_t seed = 0x5eed;
+  bool fixed_step = true;        // 1/60 s frames and simulated clocks (sim, shot, tests)
+  bool verbose = false;
+  int screen_width = 540, screen_height = 960;  // the screen size when headless
+};
+
+class App {
+ public:
+  explicit App(const AppOptions& options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  static App& current();          // the running app (one at a time)
+  static bool exists();
+
+  World& world() { return *world_; }
+  Time& time() { return time_; }
+  Random& random() { return random_; }
+  Input& input() { return input_; }
+  Physics& physics() { return *physics_; }
+  Ui& ui() { return ui_; }
+  Mixer& mixer() { return mixer_; }
+  AudioBackend& audio() { return *audio_; }
+  Prefs& prefs() { return prefs_; }
+  Clock& clock() { return clock_; }
+  Renderer* renderer() { return renderer_.get(); }
+  const AppOptions& options() const { return options_; }
+
+  void set_renderer(std::unique_ptr<Renderer> r);
+  void set_audio(std::unique_ptr<AudioBackend> a);
+  int screen_width() const;
+  int screen_height() const;
+
+  // Runs one frame of `dt` unscaled seconds (1/60 in fixed-step mode). Returns false once
+  // the app has quit.
+  bool frame(float dt);
+  // Window mode: polls SDL events, runs frames at the display's pace until quit.
+  void run_window();
+  // Headless: input script events are applied at their frame numbers.
+  void set_script(std::vector<ScriptEvent> events);
+  // Last script error (a click on a hidden or missing widget); empty when fine.
+  const std::string& script_error() const { return script_error_; }
+
+  // App notifications, as the platform would send them.
+  void pause(bool paused);
+  void focus(bool focused);
+  void quit();  // OnQuit hooks, store flush; frame() returns false afterwards
+  bool quitting() const { return quit_; }
+
+ private:
+  void apply_script_events();
+
+  AppOptions options_;
+  std::unique_ptr<World> world_;
+  Time time_;
+  Random random_;
+  Input input_;
+  std::unique_ptr<Physics> physics_;
+  Ui ui_;
+  Mixer mixer_;
+  std::unique_ptr<AudioBackend> audio_;
+  Prefs prefs_;
+  Clock clock_;
+  std::unique_ptr<Renderer> renderer_;
+  std::vector<ScriptEvent> script_;
+  size_t script_pos_ = 0;
+  std::string script_error_;
+  bool quit_ = false;
+  int lock_fd_ = -1;
+};
+
+// Shortcuts for game code.
+inline World& world() { return App::current().world(); }
+inline Time& time() { return App::current().time(); }
+inline Random& random() { return App::current().random(); }
+inline Input& input() { return App::current().input(); }
+inline Physics& physics() { return App::current().physics(); }
+inline Ui& ui() { return App::current().ui(); }
+inline Mixer& mixer() { return App::current().mixer(); }
+inline Prefs& prefs() { return App::current().prefs(); }
+inline Clock& clock() { return App::current().clock(); }
+
+// Data directory: --data-dir > $PICKFALL_DATA_DIR > $XDG_DATA_HOME/pickfall >
+// ~/.local/share/pickfall.
+std::string resolve_data_dir(const std::string& from_flag);
+// Takes the one-process lock of a data directory; -1 with `error` when another process holds it.
+int lock_data_dir(const std::string& dir, std::string* error);
+
+}  // namespace host

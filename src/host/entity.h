@@ -1,0 +1,247 @@
+// Entities, components and the weak handles that everything outside the world holds.
+//
+// The World owns every entity. Code keeps EntityRef / Ref<T> handles, which read as missing
+// once the entity is destroyed, so "if it still exists" is a single check.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "host/math.h"
+#include "host/task.h"
+
+namespace host {
+
+class World;
+class Entity;
+class Component;
+struct Contact;
+struct Template;
+
+// Slot index + generation into the world's entity table.
+class EntityRef {
+ public:
+  EntityRef() = default;
+  EntityRef(const Entity* e);  // NOLINT: a handle from a live entity reads naturally
+  Entity* get() const;          // nullptr once destroyed (or never set)
+  Entity* operator->() const { return get(); }
+  Entity& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const EntityRef& o) const = default;
+
+ private:
+  World* world_ = nullptr;
+  uint32_t index_ = 0;
+  uint32_t generation_ = 0;
+};
+
+// Handle to a component; valid while its entity lives.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(T* c);  // NOLINT
+  T* get() const;
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  EntityRef entity_;
+  T* ptr_ = nullptr;
+};
+
+// Base class of all game behaviour. Hooks are called by the world at fixed moments of the
+// frame (see World::frame) and only while the entity is active and the component enabled,
+// except OnCreate/OnDestroy.
+class Component {
+ public:
+  virtual ~Component();
+
+  Entity& entity() const { return *entity_; }
+  World& world() const;
+  // Convenience pass-throughs to the entity.
+  const std::string& tag() const;
+  Vec2 position() const;
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool on);
+  bool active_and_enabled() const;
+
+  // Hooks.
+  virtual void OnCreate() {}                  // inside instantiation, fields already set
+  virtual void OnStartup() {}                 // before the first frame tick
+  virtual void OnFrame() {}                   // every frame
+  virtual void OnPhysics() {}                 // before every fixed physics step
+  virtual void OnLateFrame() {}               // after all frame ticks and tasks
+  virtual void OnContact(const Contact&) {}   // a solid contact began
+  virtual void OnTrigger(Entity& /*other*/) {}  // a trigger overlap began
+  virtual void OnActivate() {}
+  virtual void OnDeactivate() {}
+  virtual void OnPause(bool /*paused*/) {}
+  virtual void OnFocus(bool /*focused*/) {}
+  virtual void OnQuit() {}
+  virtual void OnDestroy() {}
+
+  // Timed tasks owned by this component: the first step runs inside start_task; the task ends
+  // with the entity and stops when the entity is deactivated.
+  TaskHandle start_task(Task task);
+  void stop_task(TaskHandle& handle);
+  void stop_all_tasks();
+
+  // Named operations: "run Explota on that entity in 2.5 s" looks the name up here.
+  void register_operation(const std::string& name, std::function<void()> op);
+  bool run_operation(const std::string& name);  // false when this component has no such op
+  // Runs the named operation of this entity after `delay` seconds of game time.
+  void run_later(const std::string& name, float delay);
+  void cancel_run_later(const std::string& name);
+
+ private:
+  friend class World;
+  friend class Entity;
+  Entity* entity_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  uint64_t order_ = 0;  // creation order across the world: frame ticks run in this order
+  std::map<std::string, std::function<void()>> operations_;
+};
+
+class Entity {
+ public:
+  Entity(World& world, std::string name);
+  ~Entity();
+  Entity(const Entity&) = delete;
+  Entity& operator=(const Entity&) = delete;
+
+  World& world() const { return *world_; }
+  EntityRef ref() const { return EntityRef(this); }
+
+  const std::string& name() const { return name_; }
+  void set_name(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void set_tag(std::string t) { tag_ = std::move(t); }
+
+  // Activation: active_self is the entity's own flag; active() also needs every parent active.
+  bool active_self() const { return active_self_; }
+  bool active() const;
+  void set_active(bool on);
+
+  // Transform. Local values are relative to the parent; world values compose scale, rotation
+  // (degrees, counter-clockwise) and position through the parent chain. UI entities use the
+  // same transform in reference-canvas pixels.
+  Vec2 local_position() const { return local_position_; }
+  void set_local_position(Vec2 p);
+  float local_rotation() const { return local_rotation_; }
+  void set_local_rotation(float degrees);
+  Vec2 local_scale() const { return local_scale_; }
+  void set_local_scale(Vec2 s);
+  void set_local_scale(float s) { set_local_scale(Vec2{s, s}); }
+
+  Vec2 position() const;
+  void set_position(Vec2 p);
+  float rotation() const;
+  void set_rotation(float degrees);
+  Vec2 world_scale() const;
+
+  // Hierarchy with ordered children.
+  Entity* parent() const { return parent_; }
+  void set_parent(Entity* parent, bool keep_world_position = true);
+  const std::vector<Entity*>& children() const { return children_; }
+  Entity* find_child(const std::string& name) const;  // direct children only
+
+  // Components.
+  template <class T, class... Args>
+  T& add(Args&&... args);
+  template <class T>
+  T* get() const;  // first component of type T (or derived), else nullptr
+  template <class T>
+  std::vector<T*> get_all() const;
+  template <class T>
+  T* get_in_children() const;  // this entity first, then descendants depth-first
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // The template this entity was instantiated from (nullptr for hand-built entities).
+  const Template* origin() const { return origin_; }
+
+  void destroy(float delay = 0.0f);  // deferred to the end of the frame (or after delay)
+  bool destroying() const { return destroying_; }
+
+  // Persistent entities survive scene loads.
+  void keep_across_loads();
+  bool persistent() const { return persistent_; }
+
+  // Bumped whenever the transform changes, so physics and drawing can re-sync lazily.
+  uint64_t transform_version() const { return transform_version_; }
+
+ private:
+  friend class World;
+  friend class EntityRef;
+  void attach(std::unique_ptr<Component> c);
+  void touch_transform();
+
+  World* world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool active_self_ = true;
+  bool destroying_ = false;
+  bool persistent_ = false;
+  Vec2 local_position_{};
+  float local_rotation_ = 0.0f;
+  Vec2 local_scale_{1.0f, 1.0f};
+  Entity* parent_ = nullptr;
+  std::vector<Entity*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  const Template* origin_ = nullptr;
+  uint32_t index_ = 0;
+  uint32_t generation_ = 0;
+  uint64_t transform_version_ = 0;
+};
+
+// ---- template implementations ----
+
+template <class T, class... Args>
+T& Entity::add(Args&&... args) {
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  T& ref = *c;
+  attach(std::move(c));
+  return ref;
+}
+
+template <class T>
+T* Entity::get() const {
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Entity::get_all() const {
+  std::vector<T*> out;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* Entity::get_in_children() const {
+  if (auto* t = get<T>()) return t;
+  for (Entity* ch : children_)
+    if (auto* t = ch->get_in_children<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+Ref<T>::Ref(T* c) : entity_(c ? &c->entity() : nullptr), ptr_(c) {}
+
+template <class T>
+T* Ref<T>::get() const {
+  return entity_.get() ? ptr_ : nullptr;
+}
+
+}  // namespace host

@@ -1,0 +1,18 @@
+// JSON on nlohmann-json: ordered keys, compact output, floats that read back bit for bit.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace host {
+
+using Json = nlohmann::ordered_json;
+
+std::string json_dump(const Json& j);  // compact, keys in insertion order
+// Parses text; nullopt (and `error` set) instead of throwing on bad input.
+std::optional<Json> json_parse(const std::string& text, std::string* error = nullptr);
+// Reads a number field as float; nullopt when missing, not a number or not finite.
+std::optional<float> json_float(const Json& j, const char* key);
+
+}  // namespace host

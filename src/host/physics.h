@@ -1,0 +1,123 @@
+// 2D physics on Box2D 2.4. Bodies and colliders are components; the entity's transform is
+// the body's transform. Contacts are queued during the step and dispatched after it, so hooks
+// may change the world freely.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "host/entity.h"
+#include "host/math.h"
+
+namespace host {
+
+class Collider;
+
+struct Contact {
+  Entity* other = nullptr;          // the other entity (valid during the hook)
+  Collider* other_collider = nullptr;
+  Collider* own_collider = nullptr;
+  Vec2 normal;                      // unit, pointing away from the other body, toward us
+  std::vector<Vec2> points;         // world contact points
+  Vec2 relative_velocity;           // our velocity minus the other's
+};
+
+enum class BodyKind {
+  Dynamic,  // moved by forces and contacts
+  Static,   // never moves
+  Moved,    // moved by code (kinematic): sets velocity or position, not pushed by contacts
+};
+
+class RigidBody : public Component {
+ public:
+  BodyKind kind = BodyKind::Dynamic;
+  float gravity_scale = 1.0f;
+  float mass = 1.0f;           // dynamic bodies; density is derived from collider area
+  float linear_damping = 0.0f;
+  float angular_damping = 0.05f;
+  bool fixed_rotation = false;
+  bool fast = false;           // continuous collision for fast small bodies
+
+  Vec2 velocity() const;
+  void set_velocity(Vec2 v);
+  float angular_velocity() const;
+  void set_angular_velocity(float degrees_per_second);
+  void add_force(Vec2 f);
+  void add_impulse(Vec2 j);
+  void move_to(Vec2 p);  // teleports (or, for Moved bodies, sets the target of the next step)
+
+  void OnCreate() override;
+  void OnActivate() override;
+  void OnDeactivate() override;
+  void OnDestroy() override;
+
+  struct Impl;
+  Impl* impl() const { return impl_.get(); }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+struct PhysicsMaterial {
+  float friction = 0.4f;
+  float bounciness = 0.0f;  // restitution
+};
+
+// A collider without a RigidBody on its entity (or a parent) is static.
+class Collider : public Component {
+ public:
+  bool is_trigger = false;
+  Vec2 offset;
+  PhysicsMaterial material;
+
+  // A switched-off collider neither collides nor is found by queries.
+  bool collider_enabled() const { return enabled() && entity().active(); }
+  void switch_on(bool on) { set_enabled(on); }
+
+  RigidBody* body() const;  // the body this collider is attached to, if any
+
+  void OnCreate() override;
+  void OnActivate() override;
+  void OnDeactivate() override;
+  void OnDestroy() override;
+
+  struct Impl;
+  Impl* impl() const { return impl_.get(); }
+
+ protected:
+  std::unique_ptr<Impl> impl_;
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec2 size{1.0f, 1.0f};  // before the entity's world scale
+};
+
+class CircleCollider : public Collider {
+ public:
+  float radius = 0.5f;    // before the entity's world scale (largest axis)
+};
+
+class Physics {
+ public:
+  Physics();
+  ~Physics();
+  Vec2 gravity() const;
+  void set_gravity(Vec2 g);
+
+  // Every switched-on collider overlapping the circle, in a deterministic order.
+  std::vector<Collider*> overlap_circle(Vec2 center, float radius) const;
+
+  // Frame-loop side: advance one fixed step and dispatch the queued contacts.
+  void step(float dt);
+  void dispatch_contacts();
+  void clear();  // drops every body (scene load)
+
+  struct Impl;
+  Impl* impl() const { return impl_.get(); }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace host

@@ -1,0 +1,71 @@
+// Persistent key-value store of 32-bit ints, 32-bit floats and strings on SQLite.
+// Reads come from memory; writes are committed in one transaction on flush(), by tick() at
+// least once a second, and by the app on pause, focus loss and quit.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace host {
+
+class Prefs {
+ public:
+  using Value = std::variant<int32_t, float, std::string>;
+  enum class Type { Int, Float, String };
+
+  struct Entry {
+    std::string key;
+    Type type;
+    Value value;
+  };
+
+  Prefs();
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  // Opens (or creates) the store file. A file that is not a valid store is moved aside as
+  // FILE.corrupt-YYYYmmdd-HHMMSS, reported, and a fresh store is started. Returns false with
+  // `error` set only when no store can be opened at all.
+  bool open(const std::string& path, std::string* error = nullptr);
+  // An in-memory store that never touches disk (tests, tools).
+  void open_in_memory();
+  void close();  // flushes first
+  bool is_open() const;
+  const std::string& path() const { return path_; }
+
+  // Absent keys (or keys of another type) read as the default.
+  int32_t get_int(const std::string& key, int32_t def = 0) const;
+  float get_float(const std::string& key, float def = 0.0f) const;
+  std::string get_string(const std::string& key, const std::string& def = "") const;
+  bool has(const std::string& key) const;
+  std::optional<Type> type_of(const std::string& key) const;
+
+  void set_int(const std::string& key, int32_t v);
+  void set_float(const std::string& key, float v);
+  void set_string(const std::string& key, const std::string& v);
+  void remove(const std::string& key);
+  void remove_all();
+
+  void flush();              // commits pending writes now
+  void tick(double real_time);  // flushes when a second has passed since the last commit
+  bool dirty() const;
+
+  std::vector<Entry> entries() const;  // sorted by key
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::string path_;
+};
+
+std::string to_string(Prefs::Type t);  // "int", "float", "string"
+// Shortest text that reads back to the same 32-bit float.
+std::string format_float(float v);
+
+}  // namespace host

@@ -1,0 +1,124 @@
+// Screen-space UI on a 1080x1920 reference canvas scaled to the screen. A widget is a
+// component; its entity's position is the widget's centre in canvas pixels (origin top-left,
+// y down), relative to the parent entity; scale multiplies the size. Widgets draw after the
+// world, parents before children, siblings in child order.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/entity.h"
+#include "host/math.h"
+#include "host/render.h"
+
+namespace host {
+
+constexpr float kCanvasWidth = 1080.0f;
+constexpr float kCanvasHeight = 1920.0f;
+
+class Widget : public Component {
+ public:
+  Vec2 size{100.0f, 100.0f};  // canvas pixels before scale
+  bool catches_input = false;  // blocks presses from reaching what lies beneath
+  float alpha = 1.0f;          // multiplies this widget and its child widgets
+
+  Rect canvas_rect() const;    // on the canvas, after the parent chain and scale
+  Vec2 screen_position() const;  // centre in screen pixels
+  bool shown() const;          // active, enabled and not fully transparent through parents
+  float effective_alpha() const;
+};
+
+enum class Align { Left, Center, Right };
+
+class Label : public Widget {
+ public:
+  std::string text;
+  Color color = Color::white();
+  float font_size = 48.0f;  // canvas pixels
+  Align align = Align::Center;
+  bool bold = true;
+  bool outline = true;      // a dark rim keeps text readable over the shaft
+};
+
+enum class FillMethod { None, Horizontal, Vertical, Radial };
+
+class Image : public Widget {
+ public:
+  Image() { catches_input = true; }
+  TexturePtr texture;  // nullptr: flat colour
+  Color color = Color::white();
+  FillMethod fill = FillMethod::None;
+  float corner_radius = 0.0f;  // rounded panels and buttons
+
+  float fill_amount() const { return fill_amount_; }
+  void set_fill_amount(float v) { fill_amount_ = clamp01(v); }
+
+ private:
+  float fill_amount_ = 1.0f;
+};
+
+// Presses need an Image on the same entity (the hit area and the look).
+class Button : public Component {
+ public:
+  bool interactable = true;
+  Color normal_tint = Color::white();
+  Color pressed_tint{0.78f, 0.78f, 0.78f, 1.0f};
+  Color disabled_tint{0.6f, 0.6f, 0.6f, 0.55f};
+  std::vector<std::function<void()>> on_click;
+
+  void add_listener(std::function<void()> fn) { on_click.push_back(std::move(fn)); }
+  bool accepts_press() const;  // shown, enabled and interactable
+  void click();                // runs the listeners (the UI calls this on release)
+  bool pressed() const { return pressed_; }
+
+ private:
+  friend class Ui;
+  bool pressed_ = false;
+};
+
+class Slider : public Widget {
+ public:
+  Slider() { catches_input = true; }
+  Color track_color = Color::hex(0x2b2233);
+  Color fill_color = Color::hex(0xf2b134);
+  Color handle_color = Color::white();
+  std::vector<std::function<void(float)>> on_value_changed;
+
+  float value() const { return value_; }
+  void set_value(float v);                    // clamps to 0..1, fires on change
+  void set_value_silently(float v) { value_ = clamp01(v); }
+
+ private:
+  float value_ = 1.0f;
+};
+
+// Routes pointer presses to widgets and keeps the current selection.
+class Ui {
+ public:
+  // Selection: a press on a widget selects it (its entity), a press elsewhere clears it.
+  Entity* selected() const { return selected_.get(); }
+  void set_selected(Entity* e) { selected_ = EntityRef(e); }
+
+  Vec2 canvas_to_screen(Vec2 canvas) const;
+  Vec2 screen_to_canvas(Vec2 screen) const;
+  float canvas_scale() const;  // screen pixels per canvas pixel
+
+  // Topmost shown widget at a canvas point that catches input (or is a button).
+  Entity* hit_test(World& world, Vec2 canvas_point) const;
+  // A shown widget by entity name (scripted clicks); nullptr when hidden or missing.
+  Entity* find_shown(World& world, const std::string& name) const;
+
+  // Frame-loop side: feeds this frame's pointer state to buttons, sliders and the selection.
+  void process_input(World& world);
+  // True when this frame's press landed on a widget (the game ignores it then).
+  bool pointer_over_ui() const { return pointer_over_ui_; }
+
+ private:
+  EntityRef selected_;
+  EntityRef pressed_;
+  EntityRef dragging_slider_;
+  bool pointer_over_ui_ = false;
+};
+
+}  // namespace host

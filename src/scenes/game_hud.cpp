@@ -1,0 +1,8 @@
+// The hud part of the game scene.
+#include "scenes/scenes.h"
+
+namespace scenes {
+
+void build_game_hud(host::World& /*world*/, GameScene& /*scene*/) {}
+
+}  // namespace scenes

@@ -1,0 +1,8 @@
+// The world part of the game scene.
+#include "scenes/scenes.h"
+
+namespace scenes {
+
+void build_game_world(host::World& /*world*/, GameScene& /*scene*/) {}
+
+}  // namespace scenes

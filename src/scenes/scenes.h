@@ -1,0 +1,48 @@
+// Both scenes are built in code from the tables in this folder. Each subsystem adds its part
+// of the game scene through one builder; GameScene carries the entities they share.
+#pragma once
+
+#include "host/world.h"
+
+namespace scenes {
+
+constexpr int kMainMenuScene = 0;
+constexpr int kGameScene = 1;
+
+// Entities one builder makes and a later one needs. Builders run in the order of the fields.
+struct GameScene {
+  // World (generator, pickaxe, camera, background).
+  host::Entity* camera = nullptr;
+  host::Entity* generator = nullptr;
+  host::Entity* player = nullptr;
+  host::Entity* background = nullptr;
+  // UI canvas root; every widget of the scene hangs below it.
+  host::Entity* canvas = nullptr;
+  // HUD (wallet counters, ability bars, pause button) and the in-game panel with its pages.
+  host::Entity* hud = nullptr;
+  host::Entity* panel = nullptr;
+  host::Entity* page_upgrades = nullptr;
+  host::Entity* page_shop = nullptr;
+  host::Entity* page_powerups = nullptr;
+};
+
+void register_scenes(host::World& world);  // both scenes, by build index
+
+void build_main_menu(host::World& world);
+void build_game(host::World& world);
+
+// Game scene parts, called by build_game in this order.
+void build_game_world(host::World& world, GameScene& scene);     // world/
+void build_game_hud(host::World& world, GameScene& scene);       // economy/
+void build_game_powerups(host::World& world, GameScene& scene);  // powerups/
+void build_game_menus(host::World& world, GameScene& scene);     // menus/
+void build_game_audio(host::World& world, GameScene& scene);     // audio/ and ambience
+
+// The long-lived clients the main menu makes (ads, game services, music); also made first
+// when the game scene is the first scene of a run. Safe to call twice.
+void ensure_persistent_clients(host::World& world);
+
+// Resets every static of the game (tests, data reset of a fresh process).
+void reset_game_statics();
+
+}  // namespace scenes

@@ -1,0 +1,2 @@
+// Headless test harness (placeholder).
+int pickfall_harness_placeholder() { return 0; }
