@@ -6,6 +6,7 @@ namespace scenes {
 void register_scenes(host::World& world) {
   world.register_scene({kMainMenuScene, "MainMenu", [](host::World& w) { build_main_menu(w); }});
   world.register_scene({kGameScene, "Game", [](host::World& w) { build_game(w); }});
+  world.register_scene({kDemoScene, "Demo", [](host::World& w) { build_demo(w); }});
 }
 
 void build_game(host::World& world) {

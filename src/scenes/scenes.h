@@ -8,6 +8,7 @@ namespace scenes {
 
 constexpr int kMainMenuScene = 0;
 constexpr int kGameScene = 1;
+constexpr int kDemoScene = 2;  // host showcase: bodies, a label, a button, a bar
 
 // Entities one builder makes and a later one needs. Builders run in the order of the fields.
 struct GameScene {
@@ -29,6 +30,7 @@ struct GameScene {
 void register_scenes(host::World& world);  // both scenes, by build index
 
 void build_main_menu(host::World& world);
+void build_demo(host::World& world);
 void build_game(host::World& world);
 
 // Game scene parts, called by build_game in this order.

@@ -1,0 +1,30 @@
+// The game's look in one place: palette, text sizes and widget styles shared by every screen.
+#pragma once
+
+#include "host/math.h"
+
+namespace style {
+
+// Palette: warm mine-lamp golds over deep violet rock.
+constexpr host::Color kInk = host::Color::hex(0x1b1424);         // darkest: outlines, shadows
+constexpr host::Color kPanel = host::Color::hex(0x2e2340, 0.96f);  // window backgrounds
+constexpr host::Color kPanelEdge = host::Color::hex(0x6b4f8c);
+constexpr host::Color kDim = host::Color::hex(0x000000, 0.55f);   // dimming behind windows
+constexpr host::Color kButton = host::Color::hex(0xf2b134);       // primary action
+constexpr host::Color kButtonAlt = host::Color::hex(0x4fa3c7);    // secondary action
+constexpr host::Color kDanger = host::Color::hex(0xd9534f);
+constexpr host::Color kGood = host::Color::hex(0x5cb85c);
+constexpr host::Color kText = host::Color::hex(0xfff4e0);
+constexpr host::Color kTextDark = host::Color::hex(0x2a1d12);
+constexpr host::Color kGrey = host::Color::hex(0x808080);
+
+// Text sizes in canvas pixels (1080 x 1920 reference).
+constexpr float kTitle = 96.0f;
+constexpr float kHeading = 64.0f;
+constexpr float kBody = 46.0f;
+constexpr float kSmall = 36.0f;
+
+// Room kept free at the bottom of the game screen for the banner strip.
+constexpr float kBannerHeight = 170.0f;
+
+}  // namespace style
