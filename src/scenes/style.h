@@ -27,4 +27,15 @@ constexpr float kSmall = 36.0f;
 // Room kept free at the bottom of the game screen for the banner strip.
 constexpr float kBannerHeight = 170.0f;
 
+// The in-game panel (pause panel with three tab pages), in canvas pixels. The HUD builder
+// makes the window and the three page containers; the menus builder puts the three tab
+// buttons in the tab strip; each page's owner fills its container.
+constexpr host::Vec2 kPanelCenter{540.0f, 900.0f};
+constexpr host::Vec2 kPanelSize{1000.0f, 1440.0f};
+constexpr float kPanelTabStripHeight = 150.0f;  // at the top of the panel, inside it
+constexpr float kPanelCloseRowHeight = 150.0f;  // at the bottom: the close (HiddenPanel) button
+// Page containers are centred in what is left between the tab strip and the close row; their
+// children are positioned relative to that centre.
+constexpr host::Vec2 kPanelPageSize{940.0f, 1120.0f};
+
 }  // namespace style
