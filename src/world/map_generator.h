@@ -1,0 +1,96 @@
+// The block field: lays the shaft out row by row below the pickaxe, culls what scrolled far
+// above it, and saves / restores the whole field through the preference store.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/entity.h"
+#include "host/math.h"
+#include "host/task.h"
+#include "host/world.h"
+
+class MapGenerator : public host::Component {
+ public:
+  struct Bioma {
+    std::vector<const host::Template*> bloques;
+    std::vector<float> probabilidades;  // relative weights, same index as bloques
+  };
+  struct BloqueGuardado {
+    std::string nombrePrefab;
+    float x = 0.0f;
+    float y = 0.0f;
+  };
+  struct DatosMapa {
+    std::vector<BloqueGuardado> bloques;
+    int indiceBioma = 0;
+    float offsetY = 0.0f;
+  };
+
+  // ---- scene data ----
+  std::vector<Bioma> biomas;
+  const host::Template* bloqueBedrock = nullptr;
+  int ancho = 9;
+  float separacion = 1.2f;
+  int filasPorChunk = 10;
+  host::Vec2 puntoInicial{0.0f, 0.0f};
+  host::EntityRef jugador;
+  float distanciaGeneracion = 15.0f;
+  const host::Template* bloquePasto = nullptr;
+  // Ball templates for the restore; nullptr until the balls exist (the restore skips them).
+  const host::Template* SnowBall = nullptr;
+  const host::Template* DirtBall = nullptr;
+  const host::Template* StoneBall = nullptr;
+  const host::Template* MagmaBall = nullptr;
+  const host::Template* TntBall = nullptr;
+
+  // ---- state ----
+  float ultimaYGenerada = 0.0f;
+  static inline int indiceBioma = 0;  // kept across scene loads
+
+  // The weighted draw's random value in [0, total]; unset uses the game's random source.
+  std::function<float(float total)> sorteo;
+
+  // Hooks.
+  void OnStartup() override;
+  void OnFrame() override;
+  void OnPause(bool paused) override;
+  void OnFocus(bool focused) override;
+  void OnQuit() override;
+
+  // Generation.
+  void GenerarCapaPasto();
+  void GenerarParedesSuperiores(int alt);
+  void GenerarFilas(int cantidad);
+  const host::Template* ElegirBloquePorProbabilidad();
+  void CambiarBioma();
+  void DestruirBloquesFueraDeVista();
+  // False after a failed configuration check: the generator then stays idle.
+  bool configurado() const { return configurado_; }
+
+  // Save and restore.
+  void GuardarMapa();
+  void CargarMapa();
+  void BorrarMapa();
+  const host::Template* EncontrarPrefabPorNombre(const std::string& nombre) const;
+  static float EncontrarYMasBaja(const std::vector<BloqueGuardado>& bloques);
+  host::Task InstanciarSnowballsLuego(host::EntityRef pico, int cantidad,
+                                      const host::Template* ball);
+
+  // JSON form of a saved map; Leer returns nullopt (with `error`) for a map that does not
+  // parse or cannot be used (no blocks, non-finite numbers, wrong shape).
+  static std::string Escribir(const DatosMapa& datos);
+  static std::optional<DatosMapa> Leer(const std::string& json, std::string* error);
+  // Where an unusable saved map is kept aside (the first free of these keys).
+  static std::string ClaveMapaCorrupto();
+
+  static void reset_statics() { indiceBioma = 0; }
+
+ private:
+  host::Entity& CrearBloque(const host::Template& t, host::Vec2 pos);
+  bool ConfiguracionValida();
+  bool RestaurarMapa();  // false when the saved map was unusable (kept aside)
+  bool configurado_ = false;
+};

@@ -1,0 +1,89 @@
+// The pickaxe: a falling body that bounces on block tops, two stuck detectors, the biome
+// progression by depth with the background colour, and the pickaxe and TNT tier purchases.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/audio.h"
+#include "host/entity.h"
+#include "host/math.h"
+#include "host/physics.h"
+#include "host/render.h"
+#include "host/task.h"
+#include "host/ui.h"
+
+class MapGenerator;
+class UIScript;
+
+class Player : public host::Component {
+ public:
+  struct PickaxeUpgrade {
+    int damage = 0;
+    host::TexturePtr sprite;
+    std::string requiredMaterial;
+    int cost = 0;
+    std::string nextPriceText;
+  };
+  struct TNTUpgrade {
+    int cost = 0;
+    std::string requiredMaterial;
+    std::string nextPriceText;
+    host::TexturePtr sprite;
+  };
+
+  float gravedadExtra = 0.0f;
+  float multiplicadorRebote = 1.0f;
+  float impulsoAtasco = 2.0f;
+  float tiempoParaImpulsar = 3.0f;
+  host::RigidBody* rb = nullptr;
+  host::Vec2 ultimaPosicion;
+  float tiempoSinMoverse = 0.0f;
+  std::vector<host::TexturePtr> spritesPickaxe;  // tier 0 to 5
+  host::Sprite* sp = nullptr;
+  host::Ref<MapGenerator> mapa;
+  int FirstPickaxe = 0;
+  host::AudioSource* audioSource = nullptr;
+  host::ClipPtr clipUpgrade;
+  host::ClipPtr clipWrong;
+  host::Ref<UIScript> uIScript;
+  host::Vec2 positionOld;
+  float timerOld = 0.0f;
+  host::Ref<host::Label> textTNT;
+  host::Ref<host::Label> textPickaxe;
+  std::vector<PickaxeUpgrade> upgrades;
+  std::vector<TNTUpgrade> tntUpgrades;
+  int biomaActual = 0;
+  float siguienteCambioBioma = -10.0f;
+  std::array<host::Color, 6> colores{};
+  host::Ref<host::Sprite> BG;
+  float duracionCambio = 1.0f;
+  bool PicoOriginal = false;
+
+  // Seams to clients that land later; unset ones do nothing.
+  static inline std::function<void()> onBannerRequest;  // the main pickaxe asks for the banner
+  // The bounce speed before multiplicadorRebote, in [0.6, 1.6]; unset uses the random source.
+  std::function<float()> sorteoRebote;
+
+  void OnStartup() override;
+  void OnFrame() override;
+  void OnPhysics() override;
+  void OnContact(const host::Contact& contact) override;
+
+  void ChangeBioma();
+  void changeBG();
+  host::Task CambiarColorGradualmente(host::Color nuevoColor);
+  void UpdatePickaxe();
+  void UpdateTNT();
+
+  // Background colour group of a biome index: 0 to 5, or -1 for a negative index.
+  static int GrupoColor(int indiceBioma);
+  // Marker index (first of its group) -> group, else -1.
+  static int GrupoDeMarcador(int indiceBioma);
+  // Depth coordinate: own height plus the carried offset; more negative is deeper.
+  float Profundidad() const;
+
+  static void reset_statics() { onBannerRequest = nullptr; }
+};
