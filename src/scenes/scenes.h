@@ -25,6 +25,11 @@ struct GameScene {
   host::Entity* page_upgrades = nullptr;
   host::Entity* page_shop = nullptr;
   host::Entity* page_powerups = nullptr;
+  // The four ability bar images (Image with a fill), made by the HUD; Menui fills them.
+  host::Entity* bar_tnt = nullptr;
+  host::Entity* bar_fast = nullptr;
+  host::Entity* bar_big = nullptr;
+  host::Entity* bar_splitter = nullptr;
 };
 
 void register_scenes(host::World& world);  // both scenes, by build index
