@@ -118,6 +118,8 @@ inline Clock& clock() { return App::current().clock(); }
 // Data directory: --data-dir > $PICKFALL_DATA_DIR > $XDG_DATA_HOME/pickfall >
 // ~/.local/share/pickfall.
 std::string resolve_data_dir(const std::string& from_flag);
+// The same, with `error` set when the directory cannot be created or is not a directory.
+std::string resolve_data_dir(const std::string& from_flag, std::string* error);
 // Takes the one-process lock of a data directory; -1 with `error` when another process holds it.
 int lock_data_dir(const std::string& dir, std::string* error);
 

@@ -14,5 +14,8 @@ std::string json_dump(const Json& j);  // compact, keys in insertion order
 std::optional<Json> json_parse(const std::string& text, std::string* error = nullptr);
 // Reads a number field as float; nullopt when missing, not a number or not finite.
 std::optional<float> json_float(const Json& j, const char* key);
+// A float as a JSON number in its shortest form (0.1f is written 0.1, not 0.10000000149...);
+// json_float reads it back as the same float. Non-finite values become null.
+Json json_number(float v);
 
 }  // namespace host

@@ -33,10 +33,10 @@ class Prefs {
   // FILE.corrupt-YYYYmmdd-HHMMSS, reported, and a fresh store is started. Returns false with
   // `error` set only when no store can be opened at all.
   bool open(const std::string& path, std::string* error = nullptr);
-  // An in-memory store that never touches disk (tests, tools).
+  // An in-memory store that never touches disk (tests, tools). A store never opened is one too.
   void open_in_memory();
   void close();  // flushes first
-  bool is_open() const;
+  bool is_open() const;  // backed by a file
   const std::string& path() const { return path_; }
 
   // Absent keys (or keys of another type) read as the default.
@@ -52,7 +52,8 @@ class Prefs {
   void remove(const std::string& key);
   void remove_all();
 
-  void flush();              // commits pending writes now
+  // Commits pending writes now; false (logged, writes kept queued) when the disk refuses.
+  bool flush();
   void tick(double real_time);  // flushes when a second has passed since the last commit
   bool dirty() const;
 

@@ -1,0 +1,47 @@
+// JSON helpers: compact output, parsing that reports instead of throwing, and float fields
+// that come back as exactly the float that was written.
+#include "host/json.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace host {
+
+std::string json_dump(const Json& j) {
+  // Invalid UTF-8 in a string must not throw out of a save; it is replaced instead.
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<Json> json_parse(const std::string& text, std::string* error) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::exception& e) {
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+}
+
+std::optional<float> json_float(const Json& j, const char* key) {
+  if (!j.is_object()) return std::nullopt;
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_number()) return std::nullopt;
+  double d = it->get<double>();
+  if (!std::isfinite(d)) return std::nullopt;
+  float f = static_cast<float>(d);
+  if (!std::isfinite(f)) return std::nullopt;  // beyond the float range
+  return f;
+}
+
+Json json_number(float v) {
+  if (!std::isfinite(v)) return Json();  // JSON has no NaN or infinity
+  // The shortest decimal that names `v`, so saves stay small and readable; checked, because
+  // going through a double could in rare cases round to the neighbouring float.
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  double d = 0.0;
+  std::from_chars(buf, res.ptr, d);
+  if (static_cast<float>(d) != v) d = static_cast<double>(v);
+  return Json(d);
+}
+
+}  // namespace host

@@ -1,0 +1,478 @@
+// The preference store: an in-memory map in front of one SQLite table. Writes queue up and are
+// committed together, so a frame never waits for the disk except on an explicit flush.
+#include "host/prefs.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+
+#include "host/log.h"
+
+namespace host {
+
+namespace {
+
+// Marks the file as ours, so another program's database is never mistaken for a store.
+constexpr int32_t kApplicationId = 0x50464b31;  // "PFK1"
+constexpr int kSchemaVersion = 1;
+
+const char* type_name(Prefs::Type t) {
+  switch (t) {
+    case Prefs::Type::Int: return "int";
+    case Prefs::Type::Float: return "float";
+    case Prefs::Type::String: return "string";
+  }
+  return "int";
+}
+
+bool file_exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string timestamp_now() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// Failure of one attempt to open the file; `corrupt` means the file itself is unusable.
+struct OpenFailure {
+  std::string message;
+  bool corrupt = false;
+};
+
+bool is_corruption(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+}  // namespace
+
+std::string to_string(Prefs::Type t) { return type_name(t); }
+
+std::string format_float(float v) {
+  if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);  // shortest form that reads back
+  return std::string(buf, res.ptr);
+}
+
+struct Prefs::Impl {
+  sqlite3* db = nullptr;
+  std::map<std::string, Entry, std::less<>> values;
+  // Writes not yet committed: a value to store, or nullopt to delete the key.
+  std::map<std::string, std::optional<Entry>, std::less<>> pending;
+  bool pending_clear = false;  // delete every row before applying `pending`
+  bool backed = false;         // false: memory only, nothing is ever written
+  double last_attempt = -1e300;
+  bool failing = false;        // the last commit failed (logged once until it works again)
+
+  ~Impl() { close_db(); }
+
+  void close_db() {
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+  }
+
+  std::string db_error() const { return db ? sqlite3_errmsg(db) : "no database"; }
+
+  // Runs SQL without results; returns the SQLite result code.
+  int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+  // Reads one integer from a PRAGMA or query. Returns the SQLite result code.
+  int query_int(const char* sql, int64_t* out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      *out = sqlite3_column_int64(st, 0);
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      *out = 0;
+      rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return rc;
+  }
+
+  std::optional<OpenFailure> fail(int rc, const std::string& what) {
+    OpenFailure f{what + ": " + db_error(), is_corruption(rc)};
+    close_db();
+    return f;
+  }
+
+  std::optional<OpenFailure> try_open(const std::string& path) {
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot open " + path);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+
+    int64_t app_id = 0, tables = 0, version = 0;
+    // The first read of the header is where a file that is not a database shows itself.
+    if ((rc = query_int("PRAGMA application_id", &app_id)) != SQLITE_OK)
+      return fail(rc, "cannot read " + path);
+    if ((rc = query_int("SELECT count(*) FROM sqlite_schema", &tables)) != SQLITE_OK)
+      return fail(rc, "cannot read " + path);
+    if ((rc = query_int("PRAGMA user_version", &version)) != SQLITE_OK)
+      return fail(rc, "cannot read " + path);
+
+    bool fresh = tables == 0 && app_id == 0;
+    if (!fresh && app_id != kApplicationId) {
+      close_db();
+      return OpenFailure{path + " is a database of another program, not a preference store",
+                         true};
+    }
+    if (!fresh && version > kSchemaVersion) {
+      // Made by a newer game: leave it alone rather than move a good store aside.
+      close_db();
+      return OpenFailure{path + " was written by a newer version (schema " +
+                             std::to_string(version) + ")",
+                         false};
+    }
+    if (!fresh) {
+      sqlite3_stmt* st = nullptr;
+      rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+      if (rc != SQLITE_OK) return fail(rc, "cannot check " + path);
+      std::string verdict;
+      rc = sqlite3_step(st);
+      if (rc == SQLITE_ROW) {
+        auto* t = sqlite3_column_text(st, 0);
+        verdict = t ? reinterpret_cast<const char*>(t) : "";
+        int more = 0;  // one line is enough for the log
+        while (sqlite3_step(st) == SQLITE_ROW) ++more;
+        if (more) verdict += " (and " + std::to_string(more) + " more problems)";
+      }
+      sqlite3_finalize(st);
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, "cannot check " + path);
+      if (verdict != "ok") {
+        close_db();
+        return OpenFailure{path + " failed its integrity check: " + verdict, true};
+      }
+      // Read everything before the first write (the journal mode is one), so a file that
+      // turns out unusable is moved aside exactly as it was found.
+      if (auto f = load(path)) return f;
+    }
+
+    // WAL with full sync: a commit is on disk when it returns, and a kill mid-commit leaves
+    // the previous state intact.
+    std::string mode;
+    {
+      sqlite3_stmt* st = nullptr;
+      rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
+      if (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        auto* t = sqlite3_column_text(st, 0);
+        mode = t ? reinterpret_cast<const char*>(t) : "";
+      }
+      sqlite3_finalize(st);
+    }
+    if (mode != "wal") {
+      // Some file systems cannot share memory for WAL; a rollback journal is as safe.
+      if ((rc = exec("PRAGMA journal_mode=DELETE")) != SQLITE_OK)
+        return fail(rc, "cannot set up " + path);
+    }
+    if ((rc = exec("PRAGMA synchronous=FULL")) != SQLITE_OK)
+      return fail(rc, "cannot set up " + path);
+
+    if (fresh) {
+      std::string sql =
+          "BEGIN;"
+          "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
+          "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
+          "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
+          "COMMIT;";
+      if ((rc = exec(sql.c_str())) != SQLITE_OK) {
+        exec("ROLLBACK");
+        return fail(rc, "cannot create " + path);
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<OpenFailure> load(const std::string& path) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+      // The table is missing or has other columns: not a store this game can read.
+      OpenFailure f{path + " has the wrong schema: " + db_error(), true};
+      close_db();
+      return f;
+    }
+    values.clear();
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      auto* k = sqlite3_column_text(st, 0);
+      auto* t = sqlite3_column_text(st, 1);
+      std::string key = k ? std::string(reinterpret_cast<const char*>(k),
+                                        size_t(sqlite3_column_bytes(st, 0)))
+                          : std::string();
+      std::string type = t ? reinterpret_cast<const char*>(t) : "";
+      int storage = sqlite3_column_type(st, 2);
+      std::optional<Entry> e;
+      if (type == "int" && storage == SQLITE_INTEGER) {
+        int64_t v = sqlite3_column_int64(st, 2);
+        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+          e = Entry{key, Type::Int, int32_t(v)};
+      } else if (type == "float" && storage == SQLITE_INTEGER) {
+        // Floats are kept as their bit pattern: SQLite's REAL would turn NaN into NULL and
+        // -0.0 into 0.
+        int64_t bits = sqlite3_column_int64(st, 2);
+        if (bits >= 0 && bits <= int64_t(std::numeric_limits<uint32_t>::max()))
+          e = Entry{key, Type::Float, std::bit_cast<float>(uint32_t(bits))};
+      } else if (type == "string" && storage == SQLITE_TEXT) {
+        auto* v = sqlite3_column_text(st, 2);
+        e = Entry{key, Type::String,
+                  std::string(reinterpret_cast<const char*>(v), size_t(sqlite3_column_bytes(st, 2)))};
+      }
+      if (e) {
+        values.emplace(key, std::move(*e));
+      } else {
+        // Left in the file untouched; the game reads the default until it writes the key.
+        log::warning("preference store: ignoring key \"" + key + "\" with an unreadable " +
+                     "value (type \"" + type + "\")");
+      }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+      OpenFailure f{"cannot read " + path + ": " + db_error(), is_corruption(rc)};
+      close_db();
+      values.clear();
+      return f;
+    }
+    return std::nullopt;
+  }
+
+  void queue(Entry e) {
+    if (!backed) return;
+    std::string key = e.key;
+    pending.insert_or_assign(std::move(key), std::optional<Entry>(std::move(e)));
+  }
+
+  void queue_remove(const std::string& key) {
+    if (!backed) return;
+    pending.insert_or_assign(key, std::nullopt);
+  }
+
+  // One transaction with every queued write. On failure nothing is lost from memory and the
+  // queue stays for the next attempt.
+  bool commit(std::string* error) {
+    if (!backed || !db) return true;
+    if (pending.empty() && !pending_clear) return true;
+    int rc = exec("BEGIN IMMEDIATE");
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* del = nullptr;
+    auto bail = [&](const char* what) {
+      if (error) *error = std::string(what) + ": " + db_error();
+      if (upsert) sqlite3_finalize(upsert);
+      if (del) sqlite3_finalize(del);
+      exec("ROLLBACK");
+      return false;
+    };
+    if (rc != SQLITE_OK) return bail("cannot begin a write");
+    if (pending_clear && exec("DELETE FROM prefs") != SQLITE_OK)
+      return bail("cannot delete all keys");
+    if (sqlite3_prepare_v2(db,
+                           "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                           "ON CONFLICT(key) DO UPDATE SET type = excluded.type, "
+                           "value = excluded.value",
+                           -1, &upsert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &del, nullptr) !=
+            SQLITE_OK)
+      return bail("cannot prepare a write");
+    for (const auto& [key, entry] : pending) {
+      sqlite3_stmt* st = entry ? upsert : del;
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+      sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_STATIC);
+      if (entry) {
+        sqlite3_bind_text(st, 2, type_name(entry->type), -1, SQLITE_STATIC);
+        switch (entry->type) {
+          case Type::Int:
+            sqlite3_bind_int64(st, 3, std::get<int32_t>(entry->value));
+            break;
+          case Type::Float:
+            sqlite3_bind_int64(st, 3, std::bit_cast<uint32_t>(std::get<float>(entry->value)));
+            break;
+          case Type::String: {
+            const auto& s = std::get<std::string>(entry->value);
+            sqlite3_bind_text(st, 3, s.data(), int(s.size()), SQLITE_STATIC);
+            break;
+          }
+        }
+      }
+      if (sqlite3_step(st) != SQLITE_DONE) return bail("cannot write a key");
+    }
+    sqlite3_finalize(upsert);
+    sqlite3_finalize(del);
+    upsert = del = nullptr;
+    if (exec("COMMIT") != SQLITE_OK) return bail("cannot commit");
+    pending.clear();
+    pending_clear = false;
+    return true;
+  }
+};
+
+Prefs::Prefs() : impl_(std::make_unique<Impl>()) {}
+
+Prefs::~Prefs() { close(); }
+
+bool Prefs::open(const std::string& path, std::string* error) {
+  close();
+  impl_ = std::make_unique<Impl>();
+  path_ = path;
+  auto failure = impl_->try_open(path);
+  if (failure && failure->corrupt) {
+    // Never delete what may be a player's only save: move the file (and its journals) aside.
+    std::string stamp = timestamp_now();
+    std::string aside = path + ".corrupt-" + stamp;
+    for (int n = 2; file_exists(aside); ++n) aside = path + ".corrupt-" + stamp + "-" + std::to_string(n);
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+      std::string msg = "preference store " + path + " is unusable (" + failure->message +
+                        ") and could not be moved aside";
+      log::error(msg);
+      if (error) *error = msg;
+      path_.clear();
+      return false;
+    }
+    for (const char* side : {"-wal", "-shm", "-journal"}) {
+      std::string from = path + side;
+      if (file_exists(from)) std::rename(from.c_str(), (aside + side).c_str());
+    }
+    log::error("preference store " + path + " is unusable (" + failure->message +
+               "); moved it to " + aside + " and started a fresh store");
+    impl_ = std::make_unique<Impl>();
+    failure = impl_->try_open(path);
+  }
+  if (failure) {
+    if (error) *error = failure->message;
+    impl_ = std::make_unique<Impl>();
+    path_.clear();
+    return false;
+  }
+  impl_->backed = true;
+  return true;
+}
+
+void Prefs::open_in_memory() {
+  close();
+  impl_ = std::make_unique<Impl>();
+  path_.clear();
+}
+
+void Prefs::close() {
+  if (!impl_) return;
+  if (impl_->db) {
+    flush();
+    impl_->close_db();
+  }
+  impl_->backed = false;
+  impl_->pending.clear();
+  impl_->pending_clear = false;
+}
+
+bool Prefs::is_open() const { return impl_ && impl_->db != nullptr; }
+
+namespace {
+template <class T>
+const T* find_typed(const std::map<std::string, Prefs::Entry, std::less<>>& m,
+                    const std::string& key) {
+  auto it = m.find(key);
+  if (it == m.end()) return nullptr;
+  return std::get_if<T>(&it->second.value);
+}
+}  // namespace
+
+int32_t Prefs::get_int(const std::string& key, int32_t def) const {
+  const int32_t* v = find_typed<int32_t>(impl_->values, key);
+  return v ? *v : def;
+}
+
+float Prefs::get_float(const std::string& key, float def) const {
+  const float* v = find_typed<float>(impl_->values, key);
+  return v ? *v : def;
+}
+
+std::string Prefs::get_string(const std::string& key, const std::string& def) const {
+  const std::string* v = find_typed<std::string>(impl_->values, key);
+  return v ? *v : def;
+}
+
+bool Prefs::has(const std::string& key) const { return impl_->values.count(key) > 0; }
+
+std::optional<Prefs::Type> Prefs::type_of(const std::string& key) const {
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return std::nullopt;
+  return it->second.type;
+}
+
+void Prefs::set_int(const std::string& key, int32_t v) {
+  Entry e{key, Type::Int, v};
+  impl_->values.insert_or_assign(key, e);
+  impl_->queue(std::move(e));
+}
+
+void Prefs::set_float(const std::string& key, float v) {
+  Entry e{key, Type::Float, v};
+  impl_->values.insert_or_assign(key, e);
+  impl_->queue(std::move(e));
+}
+
+void Prefs::set_string(const std::string& key, const std::string& v) {
+  Entry e{key, Type::String, v};
+  impl_->values.insert_or_assign(key, e);
+  impl_->queue(std::move(e));
+}
+
+void Prefs::remove(const std::string& key) {
+  impl_->values.erase(key);
+  impl_->queue_remove(key);
+}
+
+void Prefs::remove_all() {
+  impl_->values.clear();
+  if (!impl_->backed) return;
+  impl_->pending.clear();
+  impl_->pending_clear = true;
+}
+
+bool Prefs::flush() {
+  std::string error;
+  if (impl_->commit(&error)) {
+    if (impl_->failing) log::info("preference store: saving works again");
+    impl_->failing = false;
+    return true;
+  }
+  // Logged once per run of failures; the writes stay queued and in memory.
+  if (!impl_->failing) log::error("preference store " + path_ + ": " + error);
+  impl_->failing = true;
+  return false;
+}
+
+void Prefs::tick(double real_time) {
+  if (!dirty()) return;
+  if (real_time - impl_->last_attempt < 1.0 && real_time >= impl_->last_attempt) return;
+  impl_->last_attempt = real_time;
+  flush();
+}
+
+bool Prefs::dirty() const { return !impl_->pending.empty() || impl_->pending_clear; }
+
+std::vector<Prefs::Entry> Prefs::entries() const {
+  std::vector<Entry> out;
+  out.reserve(impl_->values.size());
+  for (const auto& [k, e] : impl_->values) out.push_back(e);
+  return out;
+}
+
+}  // namespace host
