@@ -72,7 +72,9 @@ class MapGenerator : public host::Component {
 
   // Save and restore.
   void GuardarMapa();
-  void CargarMapa();
+  // True when a saved field was restored; false when there was none or it was unusable
+  // (then it is kept aside and the caller builds the opening).
+  bool CargarMapa();
   void BorrarMapa();
   const host::Template* EncontrarPrefabPorNombre(const std::string& nombre) const;
   static float EncontrarYMasBaja(const std::vector<BloqueGuardado>& bloques);
@@ -91,6 +93,5 @@ class MapGenerator : public host::Component {
  private:
   host::Entity& CrearBloque(const host::Template& t, host::Vec2 pos);
   bool ConfiguracionValida();
-  bool RestaurarMapa();  // false when the saved map was unusable (kept aside)
   bool configurado_ = false;
 };

@@ -85,5 +85,4 @@ class Player : public host::Component {
   // Depth coordinate: own height plus the carried offset; more negative is deeper.
   float Profundidad() const;
 
-  static void reset_statics() { onBannerRequest = nullptr; }
 };

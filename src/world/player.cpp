@@ -1,0 +1,213 @@
+// The pickaxe: physics tick, stuck detectors, top-contact bounce, biome progression by depth
+// with the background colour, and the two tier purchases.
+#include "world/player.h"
+
+#include <cmath>
+#include <string>
+
+#include "economy/keys.h"
+#include "economy/ui_script.h"
+#include "host/app.h"
+#include "host/log.h"
+#include "menus/logros_leader.h"
+#include "world/map_generator.h"
+
+using host::Vec2;
+
+namespace {
+// Damage of each stored pickaxe tier at start-up.
+constexpr int kDanoPorTipo[6] = {3, 9, 15, 21, 27, 33};
+}  // namespace
+
+int Player::GrupoColor(int i) {
+  if (i < 0) return -1;
+  if (i <= 3) return 0;
+  if (i <= 7) return 1;
+  if (i <= 11) return 2;
+  if (i <= 13) return 3;
+  if (i <= 15) return 4;
+  return 5;
+}
+
+int Player::GrupoDeMarcador(int i) {
+  switch (i) {
+    case 0: return 0;
+    case 4: return 1;
+    case 8: return 2;
+    case 12: return 3;
+    case 14: return 4;
+    case 16: return 5;
+    default: return -1;
+  }
+}
+
+float Player::Profundidad() const {
+  return position().y + host::prefs().get_float(keys::kOffsetBarrin);
+}
+
+void Player::OnStartup() {
+  if (PicoOriginal && onBannerRequest) onBannerRequest();
+
+  if (host::Sprite* bg = BG.get()) {
+    const int g = GrupoColor(MapGenerator::indiceBioma);
+    if (g >= 0) bg->color = colores[size_t(g)];
+  }
+
+  auto& prefs = host::prefs();
+  const int b = prefs.get_int(keys::kBioma);
+  biomaActual = b;
+  siguienteCambioBioma = -10.0f * float(b) - 10.0f;
+  if (b >= 4) siguienteCambioBioma = -float(keys::GetInt(keys::kDistancia));
+
+  if (UIScript* ui = world().find<UIScript>()) uIScript = ui;
+  if (!audioSource) audioSource = entity().get<host::AudioSource>();
+  rb = entity().get<host::RigidBody>();
+  if (!sp) sp = entity().get<host::Sprite>();
+  ultimaPosicion = position();
+  tiempoSinMoverse = 0.0f;
+
+  if (FirstPickaxe == 0) {
+    if (MapGenerator* m = world().find<MapGenerator>()) mapa = m;
+  }
+
+  const int tipo = prefs.get_int(keys::kTipoPico);
+  if (tipo >= 0 && tipo <= 5) {
+    UIScript::PicoDamage = kDanoPorTipo[tipo];
+    if (sp && size_t(tipo) < spritesPickaxe.size()) sp->texture = spritesPickaxe[size_t(tipo)];
+  }
+}
+
+void Player::OnPhysics() {
+  if (!rb) return;
+  const float dt = host::time().physics_step();
+  if (gravedadExtra != 0.0f) rb->set_velocity(rb->velocity() + Vec2{0.0f, -1.0f} * gravedadExtra * dt);
+
+  const Vec2 p = position();
+  const Vec2 v = rb->velocity();
+  if (Vec2::distance(p, ultimaPosicion) < 0.01f && std::fabs(v.y) < 0.01f) {
+    tiempoSinMoverse += dt;
+    if (tiempoSinMoverse >= tiempoParaImpulsar) {
+      rb->set_velocity({v.x, impulsoAtasco});
+      tiempoSinMoverse = 0.0f;
+    }
+  } else {
+    tiempoSinMoverse = 0.0f;
+    ultimaPosicion = p;
+  }
+}
+
+void Player::OnFrame() {
+  if (timerOld > 0.0f) {
+    timerOld -= host::time().frame_time();
+  } else {
+    if (Vec2::distance(position(), positionOld) < 0.01f && rb)
+      rb->set_velocity({rb->velocity().x, impulsoAtasco});
+    timerOld = 5.0f;
+    positionOld = position();
+  }
+  if (PicoOriginal) ChangeBioma();
+}
+
+void Player::OnContact(const host::Contact& contact) {
+  if (!contact.other || contact.other->tag() != "Bloque" || !rb) return;
+  // The normal points away from the block, toward the pickaxe; the host gives one normal for
+  // all points of a contact, so a top landing is that normal pointing up.
+  if (contact.normal.y > 0.9f) {
+    const float r = sorteoRebote ? sorteoRebote() : host::random().range(0.6f, 1.6f);
+    rb->set_velocity({rb->velocity().x, r * multiplicadorRebote});
+  }
+}
+
+void Player::ChangeBioma() {
+  auto& prefs = host::prefs();
+  const float d = Profundidad();
+  changeBG();
+  if (!(d < siguienteCambioBioma) || !mapa) return;
+  if (prefs.get_int(keys::kBioma) != biomaActual) return;
+
+  mapa->CambiarBioma();
+  ++biomaActual;
+  host::log::warning("Cambio a bioma: " + std::to_string(biomaActual) + host::format_float(d));
+
+  if (biomaActual >= 5) {
+    const int n = int(std::fabs(siguienteCambioBioma));
+    if (prefs.get_int(keys::kAlternador) == 1) {
+      siguienteCambioBioma = float(-n - 100);
+      prefs.set_int(keys::kDistancia, n + 100);
+      prefs.set_int(keys::kAlternador, 0);
+    } else {
+      siguienteCambioBioma = float(-n - 50);
+      prefs.set_int(keys::kDistancia, n + 50);
+      prefs.set_int(keys::kAlternador, 1);
+    }
+  } else {
+    siguienteCambioBioma -= 10.0f;
+  }
+  prefs.set_int(keys::kBioma, biomaActual);
+}
+
+void Player::changeBG() {
+  const int g = GrupoDeMarcador(MapGenerator::indiceBioma);
+  if (g >= 0) start_task(CambiarColorGradualmente(colores[size_t(g)]));
+}
+
+host::Task Player::CambiarColorGradualmente(host::Color nuevoColor) {
+  host::Ref<host::Sprite> bg = BG;
+  if (!bg) co_return;
+  const host::Color inicio = bg->color;
+  float transcurrido = 0.0f;
+  while (transcurrido < duracionCambio) {
+    if (!bg) co_return;
+    transcurrido += host::time().frame_time();
+    const float t = std::min(transcurrido / duracionCambio, 1.0f);
+    bg->color = host::Color::lerp(inicio, nuevoColor, t);
+    co_await host::NextFrame{};
+  }
+  if (bg) bg->color = nuevoColor;
+}
+
+namespace {
+void Sonar(host::AudioSource* source, const host::ClipPtr& clip) {
+  if (source && clip) source->play_one_shot(clip);
+}
+}  // namespace
+
+void Player::UpdatePickaxe() {
+  auto& prefs = host::prefs();
+  const int a = prefs.get_int(keys::kTipoPico);
+  if (a < 0 || a >= int(upgrades.size())) return;
+  const PickaxeUpgrade& tier = upgrades[size_t(a)];
+  if (prefs.get_int(tier.requiredMaterial) < tier.cost) {
+    Sonar(audioSource, clipWrong);
+    return;
+  }
+  Sonar(audioSource, clipUpgrade);
+  prefs.set_int(keys::kTipoPico, a + 1);
+  prefs.set_int(tier.requiredMaterial, prefs.get_int(tier.requiredMaterial) - tier.cost);
+  UIScript::PicoDamage = tier.damage;
+  if (sp && tier.sprite) sp->texture = tier.sprite;
+  if (!tier.nextPriceText.empty())
+    if (host::Label* l = textPickaxe.get()) l->text = tier.nextPriceText;
+  if (UIScript* ui = uIScript.get()) ui->UpdateUI();
+  if (prefs.get_int(keys::kTipoPico) == 5)
+    if (LogrosLeader* l = LogrosLeader::instanceLeader) l->GodPickaxe();
+}
+
+void Player::UpdateTNT() {
+  auto& prefs = host::prefs();
+  const int a = prefs.get_int(keys::kTipoTNT);
+  if (a < 0 || a >= int(tntUpgrades.size())) return;
+  const TNTUpgrade& tier = tntUpgrades[size_t(a)];
+  if (prefs.get_int(tier.requiredMaterial) < tier.cost) {
+    Sonar(audioSource, clipWrong);
+    return;
+  }
+  Sonar(audioSource, clipUpgrade);
+  prefs.set_int(keys::kTipoTNT, a + 1);
+  prefs.set_int(tier.requiredMaterial, prefs.get_int(tier.requiredMaterial) - tier.cost);
+  if (!tier.nextPriceText.empty())
+    if (host::Label* l = textTNT.get()) l->text = tier.nextPriceText;
+  if (UIScript* ui = uIScript.get()) ui->UpdateUI();
+  if (prefs.get_int(keys::kTipoTNT) == 6)
+    if (LogrosLeader* l = LogrosLeader::instanceLeader) l->BoomMaster();
+}
