@@ -36,10 +36,4 @@ class Minerals : public host::Component {
 
   // 0..4 by the first set flag (copper, ruby, gold, diamond, emerald); -1 with none.
   int KindIndex() const;
-  // Times this pickup has been counted; a flight counts it once.
-  int timesCounted() const { return counted_; }
-
- private:
-  int counted_ = 0;
-  uint64_t flight_ = 0;  // bumped per flight so only the first to arrive counts
 };

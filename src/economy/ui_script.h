@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ class UIScript : public host::Component {
   static bool powerUp;                   // a power-up effect is running
   static bool mainMenu;                  // the pause panel is open
   static void ResetStatics();            // as a fresh process has them
+  // The advertising client's banner, filled by it; unset ones do nothing.
+  static inline std::function<void()> destruirBanner;
+  static inline std::function<void()> cargarBanner;
 
   // ---- wallet counters ----
   host::Ref<host::Label> cobre, rubi, oro, diamante, esmeralda;
