@@ -1,5 +1,15 @@
 // Drawing: textures, world sprites through an orthographic camera, particles, and the two
 // backends (an SDL2 window, and an offscreen software surface for shots and tests).
+//
+// Layout on screen: the world view fills the whole window (the camera's ortho size is the
+// game's business: it fixes the visible height, the width follows the window's aspect). The
+// 1080x1920 UI canvas is scaled uniformly to fit inside the window and centred, drawn over the
+// world; on a window wider than 9:16 the canvas leaves side bands where only the world shows.
+//
+// One frame draws, in order: the main camera's background; world sprites and particle
+// emitters sorted by (order, entity creation) -- an emitter draws after sprites of the same
+// order; then UI widgets depth-first (parents before children, siblings by layer, then child
+// order), shown widgets only, alpha multiplied down the widget tree.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +34,7 @@ struct Texture {
 
   static std::shared_ptr<Texture> make(int w, int h, uint32_t fill = 0xffffffff);
   uint32_t& at(int x, int y) { return pixels[size_t(y) * width + x]; }
+  uint32_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 using TexturePtr = std::shared_ptr<const Texture>;
 
@@ -39,6 +50,7 @@ class Sprite : public Component {
   Vec2 texture_tiling{1.0f, 1.0f};
 };
 
+// Looks down the z axis from its entity's position; the entity's rotation is not applied.
 class Camera : public Component {
  public:
   float ortho_size = 5.0f;  // half the visible height in world units
@@ -49,9 +61,15 @@ class Camera : public Component {
   Vec2 world_to_screen(Vec2 world) const;  // screen pixels, origin top-left, y down
   Vec2 screen_to_world(Vec2 screen) const;
   float aspect() const;                    // width / height of the screen
+  float pixels_per_unit() const;           // screen pixels per world unit
+
+  // The same mappings for an explicit screen size (the renderer uses its own).
+  Vec2 world_to_screen(Vec2 world, int screen_w, int screen_h) const;
+  Vec2 screen_to_world(Vec2 screen, int screen_w, int screen_h) const;
 };
 
-// Screen size in pixels (the window's drawable area, or the offscreen surface).
+// Screen size in pixels: the App's renderer (window drawable area or offscreen surface), else
+// the App's headless screen size, else 540x960 when no App runs.
 int screen_width();
 int screen_height();
 
@@ -72,12 +90,15 @@ struct ParticleSettings {
   TexturePtr texture;          // nullptr: square particles
 };
 
-// Simple CPU particles in world space, advanced in game time.
+// Simple CPU particles in world space, advanced in game time. Particles stay where they were
+// emitted when the emitter moves. Each emitter has its own random stream (seeded from its
+// entity name and start position), so particles never shift the game's random draws.
 class ParticleEmitter : public Component {
  public:
   ParticleSettings settings;
-  void play();
-  void stop();
+  void play();   // emits a burst now; a looping emitter keeps emitting until stop()
+  void stop();   // stops emitting; live particles run out their lifetime
+  void clear();  // drops every live particle
   bool playing() const { return playing_; }
   size_t alive() const { return particles_.size(); }
 
@@ -89,10 +110,15 @@ class ParticleEmitter : public Component {
     float age = 0, life = 1;
   };
   const std::vector<Particle>& particles() const { return particles_; }
+  void advance(float dt);  // one step of `dt` game seconds (OnFrame uses the frame time)
 
  private:
+  void emit(int count);
+  float random01();
+
   bool playing_ = false;
   float emit_accum_ = 0;
+  uint64_t rng_ = 0;
   std::vector<Particle> particles_;
 };
 
@@ -106,7 +132,8 @@ class Renderer {
   virtual void draw(World& world) = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;
-  // Offscreen only: writes the last drawn frame; false with `error` on failure.
+  // Writes the last drawn frame (offscreen surface, or read back from the window); false with
+  // `error` on failure.
   virtual bool save_png(const std::string& path, std::string* error) = 0;
 };
 
@@ -117,7 +144,11 @@ struct WindowOptions {
   std::string title = "Pickfall";
 };
 
+// A resizable portrait window with vsync; presents at the end of every draw. Initialises SDL's
+// video subsystem when needed. Window and drawable sizes agree (no high-DPI scaling), so
+// mouse coordinates are screen pixels.
 std::unique_ptr<Renderer> make_window_renderer(const WindowOptions& options, std::string* error);
+// An RGBA surface drawn by SDL's software renderer; needs no display or video driver.
 std::unique_ptr<Renderer> make_offscreen_renderer(int width, int height, std::string* error);
 
 }  // namespace host

@@ -1,10 +1,13 @@
 // Screen-space UI on a 1080x1920 reference canvas scaled to the screen. A widget is a
 // component; its entity's position is the widget's centre in canvas pixels (origin top-left,
 // y down), relative to the parent entity; scale multiplies the size. Widgets draw after the
-// world, parents before children, siblings in child order.
+// world, parents before children, siblings by layer and then child order. Root entities with
+// no widget of their own (a plain "canvas" entity at 0,0) are just transform nodes.
+// Rotation of UI entities is ignored.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,17 +20,33 @@ namespace host {
 constexpr float kCanvasWidth = 1080.0f;
 constexpr float kCanvasHeight = 1920.0f;
 
+class Input;
+
 class Widget : public Component {
  public:
   Vec2 size{100.0f, 100.0f};  // canvas pixels before scale
   bool catches_input = false;  // blocks presses from reaching what lies beneath
   float alpha = 1.0f;          // multiplies this widget and its child widgets
+  int layer = 0;               // among siblings (root entities too): higher draws later, on top
 
   Rect canvas_rect() const;    // on the canvas, after the parent chain and scale
+  Vec2 canvas_position() const;  // centre on the canvas
   Vec2 screen_position() const;  // centre in screen pixels
-  bool shown() const;          // active, enabled and not fully transparent through parents
-  float effective_alpha() const;
+  // Entity active in the hierarchy and this component enabled. Alpha does not hide: a faded
+  // panel that still catches input still blocks (panels release input by clearing the flag).
+  bool shown() const;
+  float effective_alpha() const;  // own alpha times the alpha of every widget above
 };
+
+// How the canvas sits on a screen: uniform scale, centred.
+struct CanvasFit {
+  float scale = 0.5f;  // screen pixels per canvas pixel
+  Vec2 offset;         // screen position of the canvas origin
+};
+CanvasFit canvas_fit(int screen_w, int screen_h);
+
+// Every shown widget of the world, in draw order (hit-testing walks it backwards).
+std::vector<Widget*> widgets_in_draw_order(World& world);
 
 enum class Align { Left, Center, Right };
 
@@ -36,11 +55,13 @@ class Label : public Widget {
   std::string text;
   Color color = Color::white();
   float font_size = 48.0f;  // canvas pixels
-  Align align = Align::Center;
+  Align align = Align::Center;  // within the widget's rect; lines are centred vertically
   bool bold = true;
   bool outline = true;      // a dark rim keeps text readable over the shaft
+  bool wrap = false;        // break lines at spaces to fit the widget's width ('\n' always breaks)
 };
 
+// Horizontal fills from the left, Vertical from the bottom, Radial clockwise from the top.
 enum class FillMethod { None, Horizontal, Vertical, Radial };
 
 class Image : public Widget {
@@ -49,7 +70,9 @@ class Image : public Widget {
   TexturePtr texture;  // nullptr: flat colour
   Color color = Color::white();
   FillMethod fill = FillMethod::None;
-  float corner_radius = 0.0f;  // rounded panels and buttons
+  float corner_radius = 0.0f;  // canvas pixels; rounds flat-colour panels and buttons
+  float border = 0.0f;         // canvas pixels of edge in border_color (flat colour only)
+  Color border_color = Color::black();
 
   float fill_amount() const { return fill_amount_; }
   void set_fill_amount(float v) { fill_amount_ = clamp01(v); }
@@ -68,9 +91,13 @@ class Button : public Component {
   std::vector<std::function<void()>> on_click;
 
   void add_listener(std::function<void()> fn) { on_click.push_back(std::move(fn)); }
-  bool accepts_press() const;  // shown, enabled and interactable
+  bool accepts_press() const;  // has a shown Image, enabled and interactable
   void click();                // runs the listeners (the UI calls this on release)
   bool pressed() const { return pressed_; }
+  Image* image() const;        // the Image on the same entity
+  // Multiplies the Image's colour: disabled when not interactable, pressed while held. A
+  // switched-off button leaves its Image untinted (the game greys it itself).
+  Color tint() const;
 
  private:
   friend class Ui;
@@ -100,6 +127,7 @@ class Ui {
   Entity* selected() const { return selected_.get(); }
   void set_selected(Entity* e) { selected_ = EntityRef(e); }
 
+  // Mappings for the current screen (see screen_width()).
   Vec2 canvas_to_screen(Vec2 canvas) const;
   Vec2 screen_to_canvas(Vec2 screen) const;
   float canvas_scale() const;  // screen pixels per canvas pixel
@@ -110,7 +138,11 @@ class Ui {
   Entity* find_shown(World& world, const std::string& name) const;
 
   // Frame-loop side: feeds this frame's pointer state to buttons, sliders and the selection.
-  void process_input(World& world);
+  // A press picks the topmost widget under the pointer: it becomes the selection (nothing
+  // there clears it); a button that accepts the press is held down, and clicks when the
+  // pointer is released over it again; a slider follows the pointer while held.
+  void process_input(World& world);  // the App's input
+  void process_input(World& world, const Input& input);
   // True when this frame's press landed on a widget (the game ignores it then).
   bool pointer_over_ui() const { return pointer_over_ui_; }
 
@@ -119,6 +151,7 @@ class Ui {
   EntityRef pressed_;
   EntityRef dragging_slider_;
   bool pointer_over_ui_ = false;
+  bool press_on_ui_ = false;  // the held press began over a widget
 };
 
 }  // namespace host

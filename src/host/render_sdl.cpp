@@ -1,0 +1,620 @@
+// The one renderer, over SDL_Renderer: a window with vsync, or a software renderer on an RGBA
+// surface for shots and tests. Draws the camera background, world sprites and particles,
+// then the UI canvas.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "host/log.h"
+#include "host/render.h"
+#include "host/text.h"
+#include "host/ui.h"
+#include "host/world.h"
+
+namespace host {
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr uint64_t kTextureKeepFrames = 300;
+
+SDL_Color to_sdl(Color c) {
+  auto b = [](float v) { return Uint8(std::lround(clamp01(v) * 255.0f)); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+// Four screen-space corners: top-left, top-right, bottom-right, bottom-left.
+struct Quad {
+  SDL_FPoint p[4];
+  // The point at (a, b) in the quad's unit square (a rightwards, b downwards).
+  SDL_FPoint at(float a, float b) const {
+    float x = p[0].x + (p[1].x - p[0].x) * a + (p[3].x - p[0].x) * b;
+    float y = p[0].y + (p[1].y - p[0].y) * a + (p[3].y - p[0].y) * b;
+    return {x, y};
+  }
+};
+
+Camera* first_camera(World& world) {
+  for (Camera* c : world.find_all<Camera>())
+    if (c->enabled()) return c;
+  return nullptr;
+}
+
+class SdlRenderer final : public Renderer {
+ public:
+  SdlRenderer(SDL_Window* window, SDL_Renderer* r, SDL_Surface* surface)
+      : window_(window), r_(r), surface_(surface), text_(std::make_unique<TextCache>(r)) {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  }
+
+  ~SdlRenderer() override {
+    for (auto& [key, e] : textures_) SDL_DestroyTexture(e.tex);
+    textures_.clear();
+    masks_.clear();
+    text_.reset();  // its textures belong to the renderer
+    SDL_DestroyRenderer(r_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+  }
+
+  int width() const override {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r_, &w, &h);
+    return w;
+  }
+  int height() const override {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r_, &w, &h);
+    return h;
+  }
+
+  void draw(World& world) override;
+  bool save_png(const std::string& path, std::string* error) override;
+
+ private:
+  SDL_Texture* upload(const TexturePtr& t);
+  TexturePtr mask(int w, int h, int radius);
+
+  void draw_world(World& world, Camera& cam);
+  void draw_sprite(const Sprite& s, const Camera& cam);
+  void draw_particles(const ParticleEmitter& em, const Camera& cam);
+  void draw_ui(World& world);
+  void draw_image(const Image& img, float alpha);
+  void draw_label(const Label& label, float alpha);
+  void draw_slider(const Slider& slider, float alpha);
+
+  // Primitives.
+  void fill_rect(const SDL_FRect& r, Color c);
+  void copy_rect(SDL_Texture* tex, const TexturePtr& src, float u0, float v0, float u1, float v1,
+                 const SDL_FRect& dst, Color c, SDL_RendererFlip flip = SDL_FLIP_NONE,
+                 double angle = 0.0);
+  void quad(SDL_Texture* tex, const Quad& q, float u0, float v0, float u1, float v1, Color c);
+  void tiled_quad(SDL_Texture* tex, const Quad& q, Vec2 offset, Vec2 tiling, Color c);
+  void radial(SDL_Texture* tex, const SDL_FRect& r, float amount, Color c);
+  void shape(const TexturePtr& tex, const SDL_FRect& r, FillMethod fill, float amount, Color c);
+
+  SDL_Window* window_;
+  SDL_Renderer* r_;
+  SDL_Surface* surface_;
+  std::unique_ptr<TextCache> text_;
+  int w_ = 0, h_ = 0;
+  CanvasFit fit_;
+  uint64_t frame_ = 0;
+
+  struct CachedTexture {
+    std::weak_ptr<const Texture> owner;  // a freed Texture may hand its address to a new one
+    uint64_t version = 0;
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    uint64_t used = 0;
+  };
+  std::map<const Texture*, CachedTexture> textures_;
+  struct Mask {
+    TexturePtr tex;
+    uint64_t used = 0;
+  };
+  std::map<std::tuple<int, int, int>, Mask> masks_;
+};
+
+// ---- textures ----
+
+SDL_Texture* SdlRenderer::upload(const TexturePtr& t) {
+  if (!t || t->width <= 0 || t->height <= 0 ||
+      t->pixels.size() < size_t(t->width) * size_t(t->height))
+    return nullptr;
+  auto it = textures_.find(t.get());
+  if (it != textures_.end() && it->second.owner.expired()) {
+    SDL_DestroyTexture(it->second.tex);
+    textures_.erase(it);
+    it = textures_.end();
+  }
+  if (it != textures_.end()) {
+    CachedTexture& c = it->second;
+    c.used = frame_;
+    if (c.version == t->version) return c.tex;
+    if (c.w == t->width && c.h == t->height) {
+      SDL_UpdateTexture(c.tex, nullptr, t->pixels.data(), t->width * 4);
+      SDL_SetTextureScaleMode(c.tex, t->smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+      c.version = t->version;
+      return c.tex;
+    }
+    SDL_DestroyTexture(c.tex);
+    textures_.erase(it);
+  }
+  SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC,
+                                       t->width, t->height);
+  if (!tex) {
+    log::debug(std::string("Render: texture upload failed: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(tex, nullptr, t->pixels.data(), t->width * 4);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, t->smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  textures_[t.get()] = CachedTexture{t, t->version, tex, t->width, t->height, frame_};
+  return tex;
+}
+
+// A white rounded rectangle with soft edges, made at the exact pixel size it is drawn at.
+TexturePtr SdlRenderer::mask(int w, int h, int radius) {
+  w = std::clamp(w, 1, 4096);
+  h = std::clamp(h, 1, 4096);
+  radius = std::clamp(radius, 0, std::min(w, h) / 2);
+  auto key = std::make_tuple(w, h, radius);
+  auto it = masks_.find(key);
+  if (it != masks_.end()) {
+    it->second.used = frame_;
+    return it->second.tex;
+  }
+  auto t = Texture::make(w, h, 0xffffff00u);
+  t->smooth = true;
+  t->name = "mask";
+  float r = float(radius);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float cx = std::clamp(x + 0.5f, r, w - r), cy = std::clamp(y + 0.5f, r, h - r);
+      float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - r;
+      float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+      t->at(x, y) = 0xffffff00u | uint32_t(std::lround(cover * 255.0f));
+    }
+  masks_[key] = Mask{t, frame_};
+  return t;
+}
+
+// ---- primitives ----
+
+void SdlRenderer::fill_rect(const SDL_FRect& r, Color c) {
+  SDL_Color k = to_sdl(c);
+  if (k.a == 0) return;
+  SDL_SetRenderDrawColor(r_, k.r, k.g, k.b, k.a);
+  SDL_RenderFillRectF(r_, &r);
+}
+
+void SdlRenderer::copy_rect(SDL_Texture* tex, const TexturePtr& src, float u0, float v0, float u1,
+                            float v1, const SDL_FRect& dst, Color c, SDL_RendererFlip flip,
+                            double angle) {
+  SDL_Color k = to_sdl(c);
+  if (k.a == 0 || dst.w <= 0 || dst.h <= 0) return;
+  SDL_SetTextureColorMod(tex, k.r, k.g, k.b);
+  SDL_SetTextureAlphaMod(tex, k.a);
+  int tw = src ? src->width : 0, th = src ? src->height : 0;
+  if (!src) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  SDL_Rect s{int(std::lround(u0 * tw)), int(std::lround(v0 * th)), 0, 0};
+  s.w = std::max(1, int(std::lround(u1 * tw)) - s.x);
+  s.h = std::max(1, int(std::lround(v1 * th)) - s.y);
+  if (flip == SDL_FLIP_NONE && angle == 0.0)
+    SDL_RenderCopyF(r_, tex, &s, &dst);
+  else
+    SDL_RenderCopyExF(r_, tex, &s, &dst, angle, nullptr, flip);
+}
+
+void SdlRenderer::quad(SDL_Texture* tex, const Quad& q, float u0, float v0, float u1, float v1,
+                       Color c) {
+  SDL_Color k = to_sdl(c);
+  if (k.a == 0) return;
+  SDL_Vertex v[4] = {{q.p[0], k, {u0, v0}}, {q.p[1], k, {u1, v0}}, {q.p[2], k, {u1, v1}},
+                     {q.p[3], k, {u0, v1}}};
+  static const int idx[6] = {0, 1, 2, 0, 2, 3};
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  SDL_RenderGeometry(r_, tex, v, 4, idx, 6);
+}
+
+// Texture coordinates run from `offset` to offset + tiling across the quad, V upwards (the
+// bottom row of the image is V = 0). Each whole repeat becomes one sub-quad, since SDL's
+// renderers do not wrap coordinates.
+void SdlRenderer::tiled_quad(SDL_Texture* tex, const Quad& q, Vec2 offset, Vec2 tiling,
+                             Color c) {
+  float tx = std::max(std::fabs(tiling.x), 1e-3f), ty = std::max(std::fabs(tiling.y), 1e-3f);
+  float U0 = offset.x, U1 = offset.x + tx, V0 = offset.y, V1 = offset.y + ty;
+  int i0 = int(std::floor(U0)), i1 = int(std::ceil(U1));
+  int j0 = int(std::floor(V0)), j1 = int(std::ceil(V1));
+  if ((i1 - i0) * (j1 - j0) > 4096) return;  // absurd tiling: draw nothing rather than stall
+  for (int j = j0; j < j1; ++j) {
+    float cv0 = std::max(V0, float(j)), cv1 = std::min(V1, float(j + 1));
+    if (cv1 <= cv0) continue;
+    // b runs down the quad while V runs up.
+    float b_top = 1.0f - (cv1 - V0) / ty, b_bot = 1.0f - (cv0 - V0) / ty;
+    for (int i = i0; i < i1; ++i) {
+      float cu0 = std::max(U0, float(i)), cu1 = std::min(U1, float(i + 1));
+      if (cu1 <= cu0) continue;
+      float a0 = (cu0 - U0) / tx, a1 = (cu1 - U0) / tx;
+      Quad sub{{q.at(a0, b_top), q.at(a1, b_top), q.at(a1, b_bot), q.at(a0, b_bot)}};
+      quad(tex, sub, cu0 - i, 1.0f - (cv1 - j), cu1 - i, 1.0f - (cv0 - j), c);
+    }
+  }
+}
+
+// A pie of the rect, clockwise from twelve o'clock.
+void SdlRenderer::radial(SDL_Texture* tex, const SDL_FRect& r, float amount, Color c) {
+  SDL_Color k = to_sdl(c);
+  if (k.a == 0 || amount <= 0) return;
+  float hw = r.w * 0.5f, hh = r.h * 0.5f;
+  SDL_FPoint centre{r.x + hw, r.y + hh};
+  float end = amount * 360.0f;
+  std::vector<float> angles;
+  for (float a = 0; a < end; a += 7.5f) angles.push_back(a);
+  float corner = std::atan2(hw, hh) / kDegToRad;  // angle of the top-right corner
+  for (float a : {corner, 180.0f - corner, 180.0f + corner, 360.0f - corner})
+    if (a < end) angles.push_back(a);
+  angles.push_back(end);
+  std::sort(angles.begin(), angles.end());
+  std::vector<SDL_Vertex> v;
+  v.push_back({centre, k, {0.5f, 0.5f}});
+  for (float a : angles) {
+    float dx = std::sin(a * kDegToRad), dy = -std::cos(a * kDegToRad);
+    float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e9f,
+                       std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e9f);
+    SDL_FPoint p{centre.x + dx * t, centre.y + dy * t};
+    v.push_back({p, k, {(p.x - r.x) / r.w, (p.y - r.y) / r.h}});
+  }
+  std::vector<int> idx;
+  for (size_t i = 1; i + 1 < v.size(); ++i) idx.insert(idx.end(), {0, int(i), int(i + 1)});
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  SDL_RenderGeometry(r_, tex, v.data(), int(v.size()), idx.data(), int(idx.size()));
+}
+
+// A texture (or a flat colour when `tex` is null) filling `r`, cut by the fill method.
+void SdlRenderer::shape(const TexturePtr& tex, const SDL_FRect& r, FillMethod fill, float amount,
+                        Color c) {
+  SDL_Texture* t = tex ? upload(tex) : nullptr;
+  if (tex && !t) return;
+  if (fill == FillMethod::Radial) {
+    if (amount >= 1.0f)
+      fill = FillMethod::None;
+    else
+      return radial(t, r, amount, c);
+  }
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  SDL_FRect d = r;
+  if (fill == FillMethod::Horizontal) {
+    u1 = amount;
+    d.w = r.w * amount;
+  } else if (fill == FillMethod::Vertical) {
+    v0 = 1.0f - amount;
+    d.y = r.y + r.h * v0;
+    d.h = r.h * amount;
+  }
+  if (d.w <= 0 || d.h <= 0) return;
+  if (t)
+    copy_rect(t, tex, u0, v0, u1, v1, d, c);
+  else
+    fill_rect(d, c);
+}
+
+// ---- world ----
+
+void SdlRenderer::draw_sprite(const Sprite& s, const Camera& cam) {
+  const Entity& e = s.entity();
+  Vec2 scale = e.world_scale();
+  float hx = s.size.x * scale.x * 0.5f, hy = s.size.y * scale.y * 0.5f;
+  if (hx == 0 || hy == 0) return;
+  Color c = s.color;
+  if (c.a <= 0) return;
+  Vec2 centre = cam.world_to_screen(e.position(), w_, h_);
+  float ppu = cam.ortho_size > 0 ? h_ / (2.0f * cam.ortho_size) : 1.0f;
+  float reach = (std::fabs(hx) + std::fabs(hy)) * ppu;  // bounding radius, generously
+  if (centre.x + reach < 0 || centre.x - reach > w_ || centre.y + reach < 0 ||
+      centre.y - reach > h_)
+    return;
+
+  float rot = e.rotation();
+  float turns = rot / 360.0f;
+  bool upright = std::fabs(turns - std::round(turns)) < 1e-5f;
+  SDL_Texture* tex = s.texture ? upload(s.texture) : nullptr;
+  if (s.texture && !tex) return;
+  bool tiled = s.texture && (s.texture_offset != Vec2{} || s.texture_tiling != Vec2{1, 1});
+
+  if (upright && !tiled) {
+    float w = std::fabs(hx) * 2 * ppu, h = std::fabs(hy) * 2 * ppu;
+    SDL_FRect d{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    if (!tex) return fill_rect(d, c);
+    int flip = (hx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (hy < 0 ? SDL_FLIP_VERTICAL : 0);
+    copy_rect(tex, s.texture, 0, 0, 1, 1, d, c, SDL_RendererFlip(flip));
+    return;
+  }
+  // Corners in world space, turned with the entity, then through the camera.
+  float cs = std::cos(rot * kDegToRad), sn = std::sin(rot * kDegToRad);
+  Vec2 p = e.position();
+  auto corner = [&](float lx, float ly) {
+    Vec2 w{p.x + lx * cs - ly * sn, p.y + lx * sn + ly * cs};
+    Vec2 sc = cam.world_to_screen(w, w_, h_);
+    return SDL_FPoint{sc.x, sc.y};
+  };
+  Quad q{{corner(-hx, hy), corner(hx, hy), corner(hx, -hy), corner(-hx, -hy)}};
+  if (tiled && s.texture->repeat)
+    tiled_quad(tex, q, s.texture_offset, s.texture_tiling, c);
+  else
+    quad(tex, q, 0, 0, 1, 1, c);
+}
+
+void SdlRenderer::draw_particles(const ParticleEmitter& em, const Camera& cam) {
+  const ParticleSettings& st = em.settings;
+  SDL_Texture* tex = st.texture ? upload(st.texture) : nullptr;
+  float ppu = cam.ortho_size > 0 ? h_ / (2.0f * cam.ortho_size) : 1.0f;
+  for (const ParticleEmitter::Particle& p : em.particles()) {
+    float t = p.life > 0 ? clamp01(p.age / p.life) : 1.0f;
+    float size = lerp(st.size_start, st.size_end, t) * ppu;
+    if (size <= 0.25f) continue;
+    Color c = Color::lerp(st.color_start, st.color_end, t);
+    Vec2 sc = cam.world_to_screen(p.pos, w_, h_);
+    SDL_FRect d{sc.x - size * 0.5f, sc.y - size * 0.5f, size, size};
+    if (d.x > w_ || d.y > h_ || d.x + d.w < 0 || d.y + d.h < 0) continue;
+    if (tex)
+      copy_rect(tex, st.texture, 0, 0, 1, 1, d, c);
+    else
+      fill_rect(d, c);
+  }
+}
+
+void SdlRenderer::draw_world(World& world, Camera& cam) {
+  struct Item {
+    int order;
+    int kind;  // 0 sprite, 1 emitter: particles go over sprites of the same order
+    size_t seq;
+    const Component* c;
+  };
+  std::vector<Item> items;
+  size_t seq = 0;
+  for (Entity* e : world.entities()) {
+    ++seq;
+    if (!e->active() || e->destroying()) continue;
+    for (const auto& comp : e->components()) {
+      if (!comp->enabled()) continue;
+      if (auto* s = dynamic_cast<const Sprite*>(comp.get())) {
+        if (s->visible) items.push_back({s->order, 0, seq, s});
+      } else if (auto* p = dynamic_cast<const ParticleEmitter*>(comp.get())) {
+        if (!p->particles().empty()) items.push_back({p->settings.order, 1, seq, p});
+      }
+    }
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    return std::tie(a.order, a.kind, a.seq) < std::tie(b.order, b.kind, b.seq);
+  });
+  for (const Item& it : items) {
+    if (it.kind == 0)
+      draw_sprite(*static_cast<const Sprite*>(it.c), cam);
+    else
+      draw_particles(*static_cast<const ParticleEmitter*>(it.c), cam);
+  }
+}
+
+// ---- UI ----
+
+namespace {
+SDL_FRect to_screen(const Rect& r, const CanvasFit& fit) {
+  return {fit.offset.x + r.x * fit.scale, fit.offset.y + r.y * fit.scale, r.w * fit.scale,
+          r.h * fit.scale};
+}
+SDL_FRect inset(const SDL_FRect& r, float by) {
+  return {r.x + by, r.y + by, std::max(0.0f, r.w - 2 * by), std::max(0.0f, r.h - 2 * by)};
+}
+}  // namespace
+
+void SdlRenderer::draw_image(const Image& img, float alpha) {
+  Color c = img.color;
+  if (const Button* b = img.entity().get<Button>()) c = c * b->tint();
+  c.a *= alpha;
+  if (c.a <= 0) return;
+  SDL_FRect r = to_screen(img.canvas_rect(), fit_);
+  if (r.w <= 0 || r.h <= 0) return;
+  float amount = img.fill == FillMethod::None ? 1.0f : img.fill_amount();
+  if (amount <= 0) return;
+  if (img.texture) return shape(img.texture, r, img.fill, amount, c);
+
+  float radius = img.corner_radius * fit_.scale;
+  float border = img.border * fit_.scale;
+  auto body = [&](const SDL_FRect& box, float rad, Color col) {
+    TexturePtr m = rad >= 0.5f ? mask(int(std::lround(box.w)), int(std::lround(box.h)),
+                                      int(std::lround(rad)))
+                               : nullptr;
+    shape(m, box, img.fill, amount, col);
+  };
+  if (border >= 0.5f) {
+    Color bc = img.border_color;
+    bc.a *= alpha;
+    body(r, radius, bc);
+    body(inset(r, border), std::max(0.0f, radius - border), c);
+  } else {
+    body(r, radius, c);
+  }
+}
+
+void SdlRenderer::draw_label(const Label& label, float alpha) {
+  if (label.text.empty() || !text_->available()) return;
+  Color c = label.color;
+  c.a *= alpha;
+  if (c.a <= 0) return;
+  Vec2 scale = label.entity().world_scale();
+  float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
+  if (sx <= 0 || sy <= 0) return;
+  // Rasterised at the unscaled size; the entity's scale stretches it (pop animations would
+  // otherwise make a new texture every frame).
+  int px = std::max(1, int(std::lround(label.font_size * fit_.scale)));
+  SDL_FRect r = to_screen(label.canvas_rect(), fit_);
+  int max_w = int(label.size.x * fit_.scale);
+  auto lines = layout_lines(*text_, label.text, px, label.bold, label.wrap, max_w);
+  float skip = float(text_->line_skip(px, label.bold)) * sy;
+  float top = r.y + r.h * 0.5f - skip * float(lines.size()) * 0.5f;
+  Color rim = Color::hex(0x1b1424, c.a * 0.9f);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TextCache::Line* ln = text_->line(lines[i], px, label.bold, label.outline);
+    if (!ln) continue;
+    float w = ln->w * sx, h = ln->h * sy;
+    float x = label.align == Align::Left    ? r.x
+              : label.align == Align::Right ? r.x + r.w - w
+                                            : r.x + (r.w - w) * 0.5f;
+    float y = top + skip * float(i) + (skip - h) * 0.5f;
+    if (label.outline && ln->outline) {
+      int ow = 0, oh = 0;
+      SDL_QueryTexture(ln->outline, nullptr, nullptr, &ow, &oh);
+      float o = ln->outline_px;
+      copy_rect(ln->outline, nullptr, 0, 0, 1, 1, {x - o * sx, y - o * sy, ow * sx, oh * sy},
+                rim);
+    }
+    copy_rect(ln->fill, nullptr, 0, 0, 1, 1, {x, y, w, h}, c);
+  }
+}
+
+void SdlRenderer::draw_slider(const Slider& slider, float alpha) {
+  SDL_FRect r = to_screen(slider.canvas_rect(), fit_);
+  if (r.w <= 0 || r.h <= 0) return;
+  auto with = [&](Color c) { return c.with_alpha(c.a * alpha); };
+  float handle = std::min(r.h, r.w * 0.5f);
+  float inset_x = handle * 0.5f;
+  float track_h = std::max(2.0f, r.h * 0.36f);
+  SDL_FRect track{r.x + inset_x * 0.5f, r.y + (r.h - track_h) * 0.5f, r.w - inset_x, track_h};
+  int rad = int(std::lround(track_h * 0.5f));
+  TexturePtr tm = mask(int(std::lround(track.w)), int(std::lround(track.h)), rad);
+  shape(tm, track, FillMethod::None, 1, with(slider.track_color));
+  float hx = r.x + inset_x + (r.w - 2 * inset_x) * slider.value();
+  float filled = (hx - track.x) / std::max(1.0f, track.w);
+  if (filled > 0) shape(tm, track, FillMethod::Horizontal, clamp01(filled), with(slider.fill_color));
+  SDL_FRect knob{hx - handle * 0.5f, r.y + (r.h - handle) * 0.5f, handle, handle};
+  int hs = int(std::lround(handle));
+  shape(mask(hs, hs, hs / 2), knob, FillMethod::None, 1, with(slider.handle_color));
+}
+
+void SdlRenderer::draw_ui(World& world) {
+  for (Widget* w : widgets_in_draw_order(world)) {
+    float a = w->effective_alpha();
+    if (a <= 0) continue;
+    if (auto* img = dynamic_cast<const Image*>(w))
+      draw_image(*img, a);
+    else if (auto* label = dynamic_cast<const Label*>(w))
+      draw_label(*label, a);
+    else if (auto* slider = dynamic_cast<const Slider*>(w))
+      draw_slider(*slider, a);
+  }
+}
+
+// ---- frame ----
+
+void SdlRenderer::draw(World& world) {
+  ++frame_;
+  SDL_GetRendererOutputSize(r_, &w_, &h_);
+  fit_ = canvas_fit(w_, h_);
+  Camera* cam = first_camera(world);
+  SDL_Color bg = to_sdl(cam ? cam->background.with_alpha(1.0f) : Color::black());
+  SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(r_);
+  if (cam) draw_world(world, *cam);
+  draw_ui(world);
+  if (window_)
+    SDL_RenderPresent(r_);
+  else
+    SDL_RenderFlush(r_);
+  text_->end_frame();
+
+  // Now and then drop uploads nobody draws any more.
+  if (frame_ % 120 == 0) {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+      if (it->second.owner.expired() || frame_ - it->second.used > kTextureKeepFrames) {
+        SDL_DestroyTexture(it->second.tex);
+        it = textures_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = masks_.begin(); it != masks_.end();)
+      it = frame_ - it->second.used > kTextureKeepFrames ? masks_.erase(it) : std::next(it);
+  }
+}
+
+bool SdlRenderer::save_png(const std::string& path, std::string* error) {
+  SDL_Surface* shot = surface_;
+  if (!shot) {
+    int w = width(), h = height();
+    shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!shot || SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                      shot->pitch) != 0) {
+      if (error) *error = std::string("cannot read the window back: ") + SDL_GetError();
+      if (shot) SDL_FreeSurface(shot);
+      return false;
+    }
+  }
+  int rc = IMG_SavePNG(shot, path.c_str());
+  if (shot != surface_) SDL_FreeSurface(shot);
+  if (rc != 0) {
+    if (error) *error = "cannot write " + path + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> make_offscreen_renderer(int width, int height, std::string* error) {
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+    if (error) *error = "bad offscreen size " + std::to_string(width) + "x" + std::to_string(height);
+    return nullptr;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32,
+                                                        SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    if (error) *error = std::string("cannot make the offscreen surface: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  if (!r) {
+    if (error) *error = std::string("cannot make the software renderer: ") + SDL_GetError();
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return std::make_unique<SdlRenderer>(nullptr, r, surface);
+}
+
+std::unique_ptr<Renderer> make_window_renderer(const WindowOptions& options, std::string* error) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
+    return nullptr;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                                        flags);
+  if (!window) {
+    if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, 180, 320);
+  Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, rflags);
+  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);  // no GPU: still playable
+  if (!r) {
+    if (error) *error = std::string("cannot make a renderer: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  return std::make_unique<SdlRenderer>(window, r, nullptr);
+}
+
+}  // namespace host
