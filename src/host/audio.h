@@ -2,6 +2,9 @@
 // SDL_mixer for play, and a null one that plays nothing but records what would have played.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,10 +18,23 @@ namespace host {
 constexpr int kAudioRate = 44100;
 
 // Mono 16-bit PCM at kAudioRate, made by code (src/art/).
+// Long clips (songs) may be rendered on a worker thread: their length is known up front and
+// their samples arrive through `pending`; backends that need samples wait for ready().
 struct AudioClip {
   std::string name;
   std::vector<int16_t> samples;
-  float seconds() const { return float(samples.size()) / kAudioRate; }
+  std::shared_future<std::vector<int16_t>> pending;  // valid only for background renders
+  size_t length = 0;                                  // frames; 0: samples.size()
+
+  size_t frames() const { return length ? length : samples.size(); }
+  float seconds() const { return float(frames()) / kAudioRate; }
+  bool ready() const;                            // samples available without waiting
+  const std::vector<int16_t>& data() const;      // waits for a background render
+
+  static std::shared_ptr<AudioClip> make(std::string name, std::vector<int16_t> samples);
+  // Length is fixed now; `render` runs on a worker thread and must not touch the game.
+  static std::shared_ptr<AudioClip> render_async(std::string name, size_t frames,
+                                                 std::function<std::vector<int16_t>()> render);
 };
 using ClipPtr = std::shared_ptr<const AudioClip>;
 
@@ -29,6 +45,7 @@ struct MixerGroup {
 };
 
 float decibels_to_gain(float db);  // -80 dB and below is silence
+float gain_to_decibels(float gain);  // silence reads as -80 dB
 
 class AudioSource : public Component {
  public:
@@ -37,8 +54,10 @@ class AudioSource : public Component {
   float spatial_blend = 0.0f;   // 0: non-positional
   bool loop = false;
   bool play_on_start = false;
-  const MixerGroup* group = nullptr;
+  // Effects by default, so every sound obeys the effects slider; music sets Mixer::music().
+  const MixerGroup* group;
 
+  AudioSource();
   void play();                                    // restarts `clip`
   void stop();
   void play_one_shot(ClipPtr c, float volume_scale = 1.0f);  // overlaps with anything playing
@@ -60,24 +79,34 @@ class AudioBackend {
     bool one_shot;
   };
   virtual ~AudioBackend() = default;
-  // Returns a voice id (or -1). `gain_param` names the group's decibel parameter.
+  // Returns a voice id (or -1). `group` names the mixer group ("Music", "SFX" or "").
   virtual int start(const ClipPtr& clip, float volume, const std::string& group,
                     bool loop) = 0;
   virtual void stop(int voice) = 0;
   virtual bool playing(int voice) const = 0;
   virtual void set_group_gain(const std::string& group, float gain) = 0;
+  virtual float group_gain(const std::string& group) const = 0;  // 1 when never set
+  // Once per frame from the app (starts voices whose clips finished rendering).
   virtual void update() {}
-  // Everything started so far (the null backend keeps it; the real one may too).
+  // Everything started so far (the null backend keeps it; the real one too).
   const std::vector<Played>& history() const { return history_; }
   void clear_history() { history_.clear(); }
+  // Called by start(): remembers what played and whether it was a one-shot.
+  void record(const ClipPtr& clip, float volume, const std::string& group, bool one_shot);
+  // Mark the next start() as a one-shot in the history (AudioSource does this).
+  void next_is_one_shot() { next_one_shot_ = true; }
 
  protected:
   std::vector<Played> history_;
+  bool next_one_shot_ = false;
 };
 
+// Plays nothing. A voice counts as playing for its clip's length in real time (the app's
+// unscaled clock), forever when looped, until stopped.
 std::unique_ptr<AudioBackend> make_null_audio();
 // SDL_mixer on the default device; nullptr with `error` when no device can be opened.
-// `capture_wav`, when set, also writes the mixed output to that WAV file.
+// `capture_wav`, when set, also writes the mixed output to that WAV file (closed with the
+// backend).
 std::unique_ptr<AudioBackend> make_device_audio(std::string* error,
                                                 const std::string& capture_wav = "");
 
@@ -86,12 +115,15 @@ class Mixer {
   static const MixerGroup& music();  // "Music", parameter "MusicVolume"
   static const MixerGroup& sfx();    // "SFX", parameter "SFXVolume"
 
+  // Sets a decibel parameter and applies it at once to every group it controls.
   void set_parameter(const std::string& name, float decibels);
   float parameter(const std::string& name) const;  // 0 dB when never set
   float group_gain(const MixerGroup& g) const;
 
-  void attach(AudioBackend* backend) { backend_ = backend; }
+  // Attaching a backend hands it every gain set so far.
+  void attach(AudioBackend* backend);
   AudioBackend* backend() const { return backend_; }
+  void reset();  // every parameter back to 0 dB
 
  private:
   std::map<std::string, float> params_;

@@ -1,0 +1,246 @@
+// The SDL_mixer backend: one channel per voice, group gains applied per channel in float
+// (finer than the mixer's 0..128 steps), and an optional capture of the mixed output to WAV.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include "host/audio.h"
+
+namespace host {
+namespace {
+
+constexpr int kChannels = 32;
+
+// Mixed output written as 16-bit mono PCM WAV; sizes patched in on close.
+class WavCapture {
+ public:
+  bool open(const std::string& path) {
+    f_ = std::fopen(path.c_str(), "wb");
+    if (!f_) return false;
+    write_header(0);
+    return true;
+  }
+  void write(const Uint8* data, int len) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!f_) return;
+    std::fwrite(data, 1, size_t(len), f_);
+    bytes_ += uint32_t(len);
+  }
+  void close() {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!f_) return;
+    std::fseek(f_, 0, SEEK_SET);
+    write_header(bytes_);
+    std::fclose(f_);
+    f_ = nullptr;
+  }
+  uint32_t bytes() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return bytes_;
+  }
+
+ private:
+  void put32(uint32_t v) { std::fwrite(&v, 4, 1, f_); }
+  void put16(uint16_t v) { std::fwrite(&v, 2, 1, f_); }
+  void write_header(uint32_t data_bytes) {
+    std::fwrite("RIFF", 1, 4, f_);
+    put32(36 + data_bytes);
+    std::fwrite("WAVEfmt ", 1, 8, f_);
+    put32(16);
+    put16(1);  // PCM
+    put16(1);  // mono
+    put32(kAudioRate);
+    put32(kAudioRate * 2);
+    put16(2);
+    put16(16);
+    std::fwrite("data", 1, 4, f_);
+    put32(data_bytes);
+  }
+  std::FILE* f_ = nullptr;
+  uint32_t bytes_ = 0;
+  std::mutex mu_;
+};
+
+class DeviceAudio : public AudioBackend {
+ public:
+  ~DeviceAudio() override {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_CloseAudio();
+    for (auto& [clip, entry] : chunks_) Mix_FreeChunk(entry.chunk);
+    capture_.close();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  bool open(std::string* error, const std::string& capture_wav) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      if (error) *error = std::string("audio init failed: ") + SDL_GetError();
+      return false;
+    }
+    // Mono 16-bit at our clip rate; SDL converts to whatever the device wants, so clips load
+    // as chunks without conversion and the post-mix stream is exactly what a WAV needs.
+    if (Mix_OpenAudioDevice(kAudioRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
+      if (error) *error = std::string("no audio device: ") + Mix_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    open_ = true;
+    Mix_AllocateChannels(kChannels);
+    for (auto& c : chans_) c.gain.store(1.0f);
+    if (!capture_wav.empty()) {
+      if (!capture_.open(capture_wav)) {
+        if (error) *error = "cannot write " + capture_wav;
+        return false;
+      }
+      Mix_SetPostMix(&DeviceAudio::post_mix, this);
+    }
+    return true;
+  }
+
+  int start(const ClipPtr& clip, float volume, const std::string& group, bool loop) override {
+    record(clip, volume, group, next_one_shot_);
+    next_one_shot_ = false;
+    if (!clip || clip->frames() == 0) return -1;
+    int id = next_id_++;
+    if (!clip->ready()) {
+      pending_.push_back({id, clip, volume, group, loop});
+      return id;
+    }
+    return begin(id, clip, volume, group, loop) ? id : -1;
+  }
+
+  void stop(int voice) override {
+    for (auto it = pending_.begin(); it != pending_.end(); ++it)
+      if (it->voice == voice) {
+        pending_.erase(it);
+        return;
+      }
+    for (int ch = 0; ch < kChannels; ++ch)
+      if (chans_[ch].voice == voice && Mix_Playing(ch)) {
+        Mix_HaltChannel(ch);
+        chans_[ch].voice = -1;
+      }
+  }
+
+  bool playing(int voice) const override {
+    for (auto& p : pending_)
+      if (p.voice == voice) return true;
+    for (int ch = 0; ch < kChannels; ++ch)
+      if (chans_[ch].voice == voice) return Mix_Playing(ch) != 0;
+    return false;
+  }
+
+  void set_group_gain(const std::string& group, float gain) override {
+    gains_[group] = gain;
+    for (auto& c : chans_)
+      if (c.voice >= 0 && c.group == group) c.gain.store(c.volume * gain);
+  }
+
+  float group_gain(const std::string& group) const override {
+    auto it = gains_.find(group);
+    return it == gains_.end() ? 1.0f : it->second;
+  }
+
+  void update() override {
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      if (it->clip->ready()) {
+        begin(it->voice, it->clip, it->volume, it->group, it->loop);
+        it = pending_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  uint32_t captured_bytes() { return capture_.bytes(); }
+
+ private:
+  struct Chan {
+    std::atomic<float> gain{1.0f};  // read by the audio thread
+    int voice = -1;
+    std::string group;
+    float volume = 1.0f;
+  };
+  struct Pending {
+    int voice;
+    ClipPtr clip;
+    float volume;
+    std::string group;
+    bool loop;
+  };
+  struct ChunkEntry {
+    ClipPtr clip;  // keeps the samples alive under the chunk
+    Mix_Chunk* chunk;
+  };
+
+  Mix_Chunk* chunk_for(const ClipPtr& clip) {
+    auto it = chunks_.find(clip.get());
+    if (it != chunks_.end()) return it->second.chunk;
+    const auto& data = clip->data();
+    Mix_Chunk* c = Mix_QuickLoad_RAW(
+        const_cast<Uint8*>(reinterpret_cast<const Uint8*>(data.data())), Uint32(data.size() * 2));
+    if (c) chunks_[clip.get()] = {clip, c};
+    return c;
+  }
+
+  bool begin(int id, const ClipPtr& clip, float volume, const std::string& group, bool loop) {
+    Mix_Chunk* chunk = chunk_for(clip);
+    if (!chunk) return false;
+    int ch = -1;
+    for (int i = 0; i < kChannels; ++i)
+      if (!Mix_Playing(i)) {
+        ch = i;
+        break;
+      }
+    if (ch < 0) return false;  // every channel busy: the effect is dropped
+    Chan& c = chans_[ch];
+    c.voice = id;
+    c.group = group;
+    c.volume = volume;
+    c.gain.store(volume * group_gain(group));
+    // Registered before the channel starts, so the first buffer already has the gain; the
+    // mixer drops channel effects when the channel finishes.
+    Mix_RegisterEffect(ch, &DeviceAudio::gain_effect, nullptr, &c);
+    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+      Mix_UnregisterAllEffects(ch);
+      c.voice = -1;
+      return false;
+    }
+    return true;
+  }
+
+  static void gain_effect(int /*chan*/, void* stream, int len, void* udata) {
+    float g = static_cast<Chan*>(udata)->gain.load();
+    if (g >= 0.9999f) return;
+    auto* s = static_cast<Sint16*>(stream);
+    for (int i = 0; i < len / 2; ++i) s[i] = Sint16(float(s[i]) * g);
+  }
+
+  static void post_mix(void* udata, Uint8* stream, int len) {
+    static_cast<DeviceAudio*>(udata)->capture_.write(stream, len);
+  }
+
+  bool open_ = false;
+  std::array<Chan, kChannels> chans_;
+  std::vector<Pending> pending_;
+  std::map<const AudioClip*, ChunkEntry> chunks_;
+  std::map<std::string, float> gains_;
+  WavCapture capture_;
+  int next_id_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> make_device_audio(std::string* error,
+                                                const std::string& capture_wav) {
+  auto a = std::make_unique<DeviceAudio>();
+  if (!a->open(error, capture_wav)) return nullptr;
+  return a;
+}
+
+}  // namespace host
