@@ -20,7 +20,8 @@ class LogrosLeader : public host::Component {
   void OnStartup() override;
   void OnDestroy() override;
 
-  void enviarPuntuacion(int puntuacion);
+  // True when the score reached the platform (false while signed out).
+  bool enviarPuntuacion(int puntuacion);
   void mostrarRanking();
   void mostrarLogros();
 
