@@ -1,2 +1,172 @@
-// Command line of the pickfall binary (placeholder until the verbs land).
-int pickfall_cli_placeholder() { return 0; }
+// Command line on CLI11: checks every argument, then hands over to one verb.
+#include "app/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <iostream>
+
+#include "app/commands.h"
+
+namespace app {
+
+namespace {
+
+constexpr long kMaxFrames = 1000L * 1000 * 1000;  // about 193 days of game at 60 frames/s
+
+const CLI::Validator kSize(
+    [](std::string& text) {
+      int w = 0, h = 0;
+      return parse_size(text, &w, &h) ? std::string()
+                                      : "expected WIDTHxHEIGHT, e.g. 540x960 (64 to 16384 each)";
+    },
+    "WxH");
+
+// Options every run of the game takes.
+void add_game_options(CLI::App* cmd, RunOptions& o, std::string& size) {
+  cmd->add_option("--scene", o.scene, "First scene: menu, game or demo")
+      ->check(CLI::IsMember({"menu", "game", "demo"}));
+  cmd->add_option("--data-dir", o.data_dir, "Data directory (saves, log)");
+  cmd->add_option("--seed", o.seed, "Seed of the random generator");
+  cmd->add_flag("--verbose", o.verbose, "Information lines on stderr too");
+  cmd->add_option("--size", size, "Screen size in pixels, WxH (default 540x960)")->check(kSize);
+}
+
+// --frames N | --seconds S, shared by sim and shot.
+struct Length {
+  long frames = -1;
+  double seconds = -1;
+  CLI::Option* frames_opt = nullptr;
+  CLI::Option* seconds_opt = nullptr;
+};
+
+void add_length_options(CLI::App* cmd, Length& len) {
+  len.frames_opt = cmd->add_option("--frames", len.frames, "Frames to run (60 per second)")
+                       ->check(CLI::Range(0L, kMaxFrames));
+  len.seconds_opt =
+      cmd->add_option("--seconds", len.seconds, "Seconds of game to run")
+          ->check(CLI::Range(0.0, double(kMaxFrames) / 60.0))
+          ->excludes(len.frames_opt);
+}
+
+long frames_of(const Length& len, long fallback) {
+  if (len.frames_opt->count()) return len.frames;
+  if (len.seconds_opt->count()) return std::lround(len.seconds * 60.0);
+  return fallback;
+}
+
+}  // namespace
+
+int run_cli(int argc, char** argv) {
+  CLI::App cli{"Pickfall: dig down through an endless shaft of blocks."};
+  cli.name("pickfall");
+  cli.require_subcommand(0, 1);
+
+  // play is the default: its options work without the verb too.
+  RunOptions root_opts, play_opts, sim_opts, shot_opts;
+  std::string root_size, play_size, sim_size, shot_size;
+  add_game_options(&cli, root_opts, root_size);
+  cli.add_flag("--fullscreen", root_opts.fullscreen, "Start full screen");
+
+  CLI::App* play = cli.add_subcommand("play", "Play in a window (the default)");
+  add_game_options(play, play_opts, play_size);
+  play->add_flag("--fullscreen", play_opts.fullscreen, "Start full screen");
+
+  CLI::App* sim = cli.add_subcommand("sim", "Run headless at a fixed 1/60 s frame time");
+  add_game_options(sim, sim_opts, sim_size);
+  Length sim_len;
+  add_length_options(sim, sim_len);
+  sim->add_option("--input", sim_opts.input, "Input script")->check(CLI::ExistingFile);
+  sim->add_flag("--bot", sim_opts.bot, "Let the scripted player play");
+  sim->add_flag("--json", sim_opts.json, "Print a JSON summary on stdout");
+
+  CLI::App* shot = cli.add_subcommand("shot", "Run headless, then save the last frame as PNG");
+  add_game_options(shot, shot_opts, shot_size);
+  Length shot_len;
+  add_length_options(shot, shot_len);
+  shot->add_option("--input", shot_opts.input, "Input script")->check(CLI::ExistingFile);
+  shot->add_flag("--bot", shot_opts.bot, "Let the scripted player play");
+  shot->add_option("--out", shot_opts.out, "PNG file to write")->required();
+
+  PrefsCommand pc;
+  CLI::App* prefs = cli.add_subcommand("prefs", "Read or edit the preference store");
+  prefs->require_subcommand(1);
+  prefs->add_option("--data-dir", pc.data_dir, "Data directory");
+  CLI::App* p_list = prefs->add_subcommand("list", "Print KEY TYPE VALUE lines, sorted");
+  CLI::App* p_get = prefs->add_subcommand("get", "Print one value (exit 1 when absent)");
+  p_get->add_option("KEY", pc.key, "Key")->required();
+  CLI::App* p_set = prefs->add_subcommand("set", "Store one value");
+  p_set->add_option("KEY", pc.key, "Key")->required();
+  p_set->add_option("TYPE", pc.type, "int, float or string")
+      ->required()
+      ->check(CLI::IsMember({"int", "float", "string"}));
+  p_set->add_option("VALUE", pc.value, "Value (after -- when it starts with -)")->required();
+  CLI::App* p_delete = prefs->add_subcommand("delete", "Delete one key");
+  p_delete->add_option("KEY", pc.key, "Key")->required();
+  CLI::App* p_reset = prefs->add_subcommand("reset", "Delete every key (the game's data reset)");
+  for (CLI::App* sub : {p_list, p_get, p_set, p_delete, p_reset}) sub->fallthrough();
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::string where = "pickfall";
+    for (CLI::App* sub = &cli; sub;) {
+      auto subs = sub->get_subcommands();
+      sub = subs.empty() ? nullptr : subs.front();
+      if (sub) where += " " + sub->get_name();
+    }
+    std::cerr << where << ": " << e.what() << "\n"
+              << "Run '" << where << " --help' for usage.\n";
+    return kExitUsage;
+  }
+
+  // Game options before a verb would silently be ignored by it; say so instead.
+  bool root_used = false;
+  for (const CLI::Option* opt : cli.get_options())
+    if (opt->count() && opt->get_name() != "--help") root_used = true;
+  bool verb_used = !cli.get_subcommands().empty();
+  if (root_used && verb_used) {
+    std::cerr << "pickfall: put the options after the verb, e.g. 'pickfall "
+              << cli.get_subcommands().front()->get_name() << " --data-dir DIR'\n";
+    return kExitUsage;
+  }
+
+  auto finish = [](RunOptions& o, const std::string& size) {
+    if (!size.empty()) parse_size(size, &o.width, &o.height);
+  };
+
+  if (sim->parsed()) {
+    if (!sim_len.frames_opt->count() && !sim_len.seconds_opt->count()) {
+      std::cerr << "pickfall sim: give the length of the run, --frames N or --seconds S\n"
+                << "Run 'pickfall sim --help' for usage.\n";
+      return kExitUsage;
+    }
+    finish(sim_opts, sim_size);
+    sim_opts.frames = frames_of(sim_len, 0);
+    return run_sim(sim_opts);
+  }
+  if (shot->parsed()) {
+    finish(shot_opts, shot_size);
+    shot_opts.frames = frames_of(shot_len, 60);  // one second: the scene has settled
+    return run_shot(shot_opts);
+  }
+  if (prefs->parsed()) {
+    if (p_list->parsed()) pc.verb = PrefsCommand::Verb::List;
+    if (p_get->parsed()) pc.verb = PrefsCommand::Verb::Get;
+    if (p_set->parsed()) pc.verb = PrefsCommand::Verb::Set;
+    if (p_delete->parsed()) pc.verb = PrefsCommand::Verb::Delete;
+    if (p_reset->parsed()) pc.verb = PrefsCommand::Verb::Reset;
+    return run_prefs(pc);
+  }
+  if (play->parsed()) {
+    finish(play_opts, play_size);
+    return run_play(play_opts);
+  }
+  finish(root_opts, root_size);
+  return run_play(root_opts);
+}
+
+}  // namespace app

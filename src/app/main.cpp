@@ -1,1 +1,4 @@
-int main() { return 0; }
+// Entry point of the pickfall binary.
+#include "app/cli.h"
+
+int main(int argc, char** argv) { return app::run_cli(argc, argv); }

@@ -1,0 +1,40 @@
+// What each verb of the command line runs, once its arguments are checked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct RunOptions {
+  std::string scene = "menu";  // menu | game | demo
+  std::string data_dir;        // empty: the usual place (see host::resolve_data_dir)
+  uint64_t seed = 0x5eed;
+  int width = 540, height = 960;
+  bool fullscreen = false;
+  bool verbose = false;
+  long frames = 0;             // sim and shot
+  std::string input;           // input script file
+  bool bot = false;
+  bool json = false;
+  std::string out;             // shot: the PNG to write
+};
+
+int run_play(const RunOptions& o);
+int run_sim(const RunOptions& o);
+int run_shot(const RunOptions& o);
+
+struct PrefsCommand {
+  enum class Verb { List, Get, Set, Delete, Reset } verb = Verb::List;
+  std::string data_dir;
+  std::string key;
+  std::string type;   // set: int | float | string
+  std::string value;  // set
+};
+
+int run_prefs(const PrefsCommand& c);
+
+// Parses "WxH" (each side 64 to 16384); false when it is anything else.
+bool parse_size(const std::string& text, int* width, int* height);
+
+}  // namespace app

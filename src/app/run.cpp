@@ -1,0 +1,194 @@
+// The verbs that run the game: play in a window, sim headless, shot headless plus a PNG.
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/cli.h"
+#include "app/commands.h"
+#include "app/summary.h"
+#include "host/app.h"
+#include "host/log.h"
+#include "scenes/scenes.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+bool load_script(const std::string& path, std::vector<host::ScriptEvent>* events,
+                 std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string why;
+  if (!host::parse_input_script(text.str(), events, &why)) {
+    *error = path + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+// Makes the app, or prints why not (a second process on the same data, a store that will
+// not open, ...).
+std::unique_ptr<host::App> make_app(const std::string& who, const RunOptions& o,
+                                    bool fixed_step) {
+  std::string error;
+  host::AppOptions ao;
+  ao.data_dir = host::resolve_data_dir(o.data_dir, &error);
+  if (!error.empty()) {
+    std::cerr << who << ": " << error << "\n";
+    return nullptr;
+  }
+  ao.seed = o.seed;
+  ao.fixed_step = fixed_step;
+  ao.verbose = o.verbose;
+  ao.screen_width = o.width;
+  ao.screen_height = o.height;
+  try {
+    return std::make_unique<host::App>(ao);
+  } catch (const std::exception& e) {
+    std::cerr << who << ": " << e.what() << "\n";
+    return nullptr;
+  }
+}
+
+void start_scene(host::App& app, const std::string& scene) {
+  host::World& world = app.world();
+  scenes::register_scenes(world);
+  if (scene == "game") {
+    // As if Play had been pressed: the clients the main menu makes come first.
+    scenes::ensure_persistent_clients(world);
+    world.load_scene_now(scenes::kGameScene);
+  } else if (scene == "demo") {
+    world.load_scene_now(scenes::kDemoScene);
+  } else {
+    world.load_scene_now(scenes::kMainMenuScene);
+  }
+}
+
+// Runs `o.frames` fixed frames with the script applied. Returns false when the script hit an
+// error (already printed).
+struct Headless {
+  std::unique_ptr<host::App> app;
+  RunFigures figures;
+  bool script_failed = false;
+};
+
+int run_headless(const std::string& who, const RunOptions& o, Headless* h) {
+  std::vector<host::ScriptEvent> events;
+  std::string error;
+  if (!o.input.empty() && !load_script(o.input, &events, &error)) {
+    std::cerr << who << ": " << error << "\n";
+    return kExitUsage;
+  }
+  h->app = make_app(who, o, true);
+  if (!h->app) return kExitFailure;
+  host::App& app = *h->app;
+  if (o.bot) host::log::warning("the bot does not play yet; running without it");
+  start_scene(app, o.scene);
+  long last_frame = events.empty() ? -1 : events.back().frame;
+  app.set_script(std::move(events));
+
+  auto start = std::chrono::steady_clock::now();
+  long ran = 0;
+  while (ran < o.frames) {
+    bool going = app.frame(kFrameTime);
+    ++ran;
+    if (!app.script_error().empty()) {
+      std::cerr << who << ": input script: " << app.script_error() << "\n";
+      h->script_failed = true;
+      break;
+    }
+    if (!going) break;  // the script quit the app
+  }
+  h->figures.frames = ran;
+  h->figures.wall_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!h->script_failed && !app.quitting() && last_frame >= ran)
+    host::log::warning("input script: events from frame " + std::to_string(ran) +
+                       " on were never reached (the run had " + std::to_string(ran) +
+                       " frames)");
+  return 0;
+}
+
+}  // namespace
+
+int run_sim(const RunOptions& o) {
+  Headless h;
+  if (int rc = run_headless("pickfall sim", o, &h)) return rc;
+  host::App& app = *h.app;
+  if (!app.quitting()) app.quit();  // as a player would: OnQuit hooks run, the store flushes
+  if (o.json) std::cout << host::json_dump(build_summary(app, h.figures)) << std::endl;
+  return h.script_failed ? kExitFailure : 0;
+}
+
+int run_shot(const RunOptions& o) {
+  Headless h;
+  if (int rc = run_headless("pickfall shot", o, &h)) return rc;
+  host::App& app = *h.app;
+  int rc = h.script_failed ? kExitFailure : 0;
+  std::string error;
+  auto renderer = host::make_offscreen_renderer(o.width, o.height, &error);
+  if (!renderer) {
+    std::cerr << "pickfall shot: cannot draw offscreen: " << error << "\n";
+    rc = kExitFailure;
+  } else {
+    renderer->draw(app.world());
+    if (!renderer->save_png(o.out, &error)) {
+      std::cerr << "pickfall shot: cannot write " << o.out << ": " << error << "\n";
+      rc = kExitFailure;
+    }
+  }
+  if (!app.quitting()) app.quit();
+  return rc;
+}
+
+int run_play(const RunOptions& o) {
+  auto app = make_app("pickfall", o, false);
+  if (!app) return kExitFailure;
+  std::string error;
+  host::WindowOptions wo;
+  wo.width = o.width;
+  wo.height = o.height;
+  wo.fullscreen = o.fullscreen;
+  auto renderer = host::make_window_renderer(wo, &error);
+  if (!renderer) {
+    std::cerr << "pickfall: cannot open a window: " << error << "\n";
+    return kExitFailure;
+  }
+  app->set_renderer(std::move(renderer));
+  auto audio = host::make_device_audio(&error);
+  if (!audio) {
+    host::log::warning("no sound device (" + error + "); playing without sound");
+    audio = host::make_null_audio();
+  }
+  app->set_audio(std::move(audio));
+  start_scene(*app, o.scene);
+  app->run_window();
+  return 0;
+}
+
+bool parse_size(const std::string& text, int* width, int* height) {
+  auto x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  auto number = [](const std::string& s, int* out) {
+    if (s.empty() || s.size() > 5) return false;
+    for (char c : s)
+      if (c < '0' || c > '9') return false;
+    *out = std::stoi(s);
+    return *out >= 64 && *out <= 16384;
+  };
+  int w = 0, h = 0;
+  if (!number(text.substr(0, x), &w) || !number(text.substr(x + 1), &h)) return false;
+  *width = w;
+  *height = h;
+  return true;
+}
+
+}  // namespace app
