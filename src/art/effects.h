@@ -1,0 +1,13 @@
+// Break crumbs and explosion effects: entity builders used by the scene's effect templates.
+#pragma once
+
+#include "host/entity.h"
+
+namespace art {
+
+// A few crumbs thrown out and falling (the block tints them with its own colour).
+void build_break_effect(host::Entity& e);
+// Fire particles, smoke and a bright flash; the player's charge burns bluer and bigger.
+void build_explosion_effect(host::Entity& e, bool player_charge);
+
+}  // namespace art
