@@ -2,14 +2,22 @@
 // code one place to reach them (host::time(), host::prefs(), ...).
 //
 // One frame (App::frame):
-//   1. input: SDL events or the input script -> Input, app notifications
-//   2. physics: fixed 0.02 s steps while scaled time allows (OnPhysics, world step, contacts)
+//   1. input: Input::begin_frame; SDL events (window) or the script events due this frame ->
+//      Input, app notifications; Ui::process_input; Time::begin_frame(dt)
+//   -- World::frame() from here --
+//   2. physics: fixed 0.02 s steps while physics time + step <= game time (OnPhysics of every
+//      component, Physics::step, Physics::dispatch_contacts; Time::in_physics() meanwhile)
 //   3. start-up hooks of components created since the last frame
 //   4. frame ticks, in creation order
-//   5. timed tasks and delayed operations
+//   5. timed tasks, then delayed operations
 //   6. late ticks (the camera follows here)
 //   7. deferred destroys, then a pending scene load
-//   8. draw and present (not in sim)
+//   -- back in App::frame --
+//      audio update; Prefs::tick(real time)
+//   8. draw and present: run_window's, after frame() (not in sim)
+//
+// Fixed-step mode (sim, shot, tests) never reads the wall clock while running: real time is
+// the sum of the frame times, and the UTC clock is the wall clock at start plus that.
 #pragma once
 
 #include <functional>
@@ -35,11 +43,14 @@ struct AppOptions {
   uint64_t seed = 0x5eed;
   bool fixed_step = true;        // 1/60 s frames and simulated clocks (sim, shot, tests)
   bool verbose = false;
+  bool log_to_stderr = true;
   int screen_width = 540, screen_height = 960;  // the screen size when headless
 };
 
 class App {
  public:
+  // Throws std::runtime_error with a readable message when the data directory cannot be used
+  // (another process holds it, or the store cannot be opened).
   explicit App(const AppOptions& options);
   ~App();
   App(const App&) = delete;
@@ -71,8 +82,13 @@ class App {
   bool frame(float dt);
   // Window mode: polls SDL events, runs frames at the display's pace until quit.
   void run_window();
-  // Headless: input script events are applied at their frame numbers.
+  // Headless: input script events are applied at their frame numbers (frame 0 is the first
+  // frame() call). Events of frames already run apply at the next frame.
   void set_script(std::vector<ScriptEvent> events);
+  // Adds one event to the script (tests feed the pointer this way).
+  void queue_event(ScriptEvent event);
+  // Number of frames run so far; the next frame() is this frame of the script.
+  uint64_t frame_index() const { return time_.frame_count(); }
   // Last script error (a click on a hidden or missing widget); empty when fine.
   const std::string& script_error() const { return script_error_; }
 
@@ -84,6 +100,7 @@ class App {
 
  private:
   void apply_script_events();
+  void poll_window_events();
 
   AppOptions options_;
   std::unique_ptr<World> world_;
@@ -101,6 +118,9 @@ class App {
   size_t script_pos_ = 0;
   std::string script_error_;
   bool quit_ = false;
+  bool release_pending_ = false;  // a scripted click lets go on the next frame
+  bool window_mode_ = false;
+  bool paused_ = false;
   int lock_fd_ = -1;
 };
 

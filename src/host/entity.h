@@ -22,6 +22,7 @@ class Entity;
 class Component;
 struct Contact;
 struct Template;
+struct WorldState;  // the world's private bookkeeping (world_impl.h)
 
 // Slot index + generation into the world's entity table.
 class EntityRef {
@@ -35,7 +36,9 @@ class EntityRef {
   bool operator==(const EntityRef& o) const = default;
 
  private:
+  friend struct WorldState;
   World* world_ = nullptr;
+  uint64_t world_serial_ = 0;  // tells a later world at the same address apart
   uint32_t index_ = 0;
   uint32_t generation_ = 0;
 };
@@ -59,6 +62,19 @@ class Ref {
 // Base class of all game behaviour. Hooks are called by the world at fixed moments of the
 // frame (see World::frame) and only while the entity is active and the component enabled,
 // except OnCreate/OnDestroy.
+//
+// Life of a component:
+//  - OnCreate once, when the build that made it ends (at once when added outside a build), if
+//    its entity is active in the hierarchy; otherwise when the entity first becomes active.
+//  - OnActivate right after OnCreate when enabled, and whenever it becomes active-and-enabled
+//    again; OnDeactivate on the way back. Entity deactivation also stops its tasks.
+//  - OnStartup once, in the start-up phase of the frame after it became active-and-enabled,
+//    before its first OnFrame.
+//  - OnFrame / OnPhysics / OnLateFrame in creation order, only once started, while
+//    active-and-enabled and not being destroyed. Created during a frame tick: ticks next frame.
+//  - On destruction (end of frame): OnDeactivate if active, tasks stopped, then OnDestroy if it
+//    was ever created.
+// An exception escaping a hook is logged as an error; the frame goes on.
 class Component {
  public:
   virtual ~Component();
@@ -104,10 +120,15 @@ class Component {
  private:
   friend class World;
   friend class Entity;
+  friend struct WorldState;
   Entity* entity_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
+  bool activated_ = false;  // OnActivate delivered and not yet undone
+  bool pending_ = false;    // waiting for its build to end
+  bool queued_ = false;     // in the start-up queue
+  uint32_t task_count_ = 0; // running tasks owned (skips task scans when zero)
   uint64_t order_ = 0;  // creation order across the world: frame ticks run in this order
   std::map<std::string, std::function<void()>> operations_;
 };
@@ -166,13 +187,19 @@ class Entity {
   T* get_in_children() const;  // this entity first, then descendants depth-first
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  // Runs the named operation on every component of this entity that registered it, now.
+  // False when none did.
+  bool run_operation(const std::string& name);
+
   // The template this entity was instantiated from (nullptr for hand-built entities).
   const Template* origin() const { return origin_; }
 
-  void destroy(float delay = 0.0f);  // deferred to the end of the frame (or after delay)
+  // Deferred to the end of the frame (or after `delay` s of game time); children go too.
+  void destroy(float delay = 0.0f);
   bool destroying() const { return destroying_; }
 
-  // Persistent entities survive scene loads.
+  // Persistent entities survive scene loads, with their children. A child is moved to the root
+  // first (keeping its world position), since only whole trees can survive.
   void keep_across_loads();
   bool persistent() const { return persistent_; }
 
@@ -182,6 +209,7 @@ class Entity {
  private:
   friend class World;
   friend class EntityRef;
+  friend struct WorldState;
   void attach(std::unique_ptr<Component> c);
   void touch_transform();
 
@@ -191,6 +219,7 @@ class Entity {
   bool active_self_ = true;
   bool destroying_ = false;
   bool persistent_ = false;
+  bool dead_ = false;       // collected for deletion by the current flush
   Vec2 local_position_{};
   float local_rotation_ = 0.0f;
   Vec2 local_scale_{1.0f, 1.0f};

@@ -8,7 +8,7 @@
 
 namespace host::log {
 
-enum class Level { Info, Warning, Error };
+enum class Level { Info, Warning, Error, Debug };
 
 struct Line {
   Level level;
@@ -23,7 +23,7 @@ void debug(std::string_view text);
 
 struct Options {
   std::string file_path;            // empty: no file
-  size_t max_file_bytes = 4 << 20;  // rotated to pickfall.log.1 past this
+  size_t max_file_bytes = 4 << 20;  // past this the file moves to pickfall.1.log (one kept)
   bool verbose = false;             // information lines on stderr too
   bool to_stderr = true;
 };
@@ -36,7 +36,8 @@ void stop_capture();
 const std::vector<Line>& captured();
 void clear_captured();
 
-// Counts since start (for the sim summary).
+// Counts since start (for the sim summary), or since reset_counts.
 size_t count(Level level);
+void reset_counts();
 
 }  // namespace host::log

@@ -12,6 +12,7 @@
 #include "host/entity.h"
 #include "host/math.h"
 #include "host/task.h"
+#include "host/time.h"
 
 namespace host {
 
@@ -59,7 +60,11 @@ class World {
   std::vector<T*> find_all() const;
   // Every live entity, in creation order (inactive ones included).
   std::vector<Entity*> entities() const;
+  // The same list without a copy, for hot paths; do not keep it across frames.
+  const std::vector<Entity*>& entity_list() const;
   size_t entity_count() const;
+  // Destroys every entity now, persistent ones too (OnDestroy hooks run). For shutdown.
+  void clear();
 
   // ---- named operations ----
   // Runs `name` on every component of `e` that registered it, after `delay` s of game time.
@@ -74,10 +79,21 @@ class World {
   const std::string& scene_name() const;
 
   // ---- the frame ----
-  // One frame, in order: input is fed by the caller before; physics steps; start-up hooks;
-  // frame ticks; timed tasks and delayed operations; late ticks; deferred destroys and the
-  // pending scene load. Drawing is the caller's, after.
+  // One frame, in order: input is fed by the caller before (and Time::begin_frame called);
+  // before-frame callbacks; physics steps (while physics time + step <= game time: OnPhysics
+  // of every component, the step callbacks, the after-step callbacks); start-up hooks; frame
+  // ticks; timed tasks, then delayed operations; late ticks; due delayed destroys and all
+  // deferred destroys; the pending scene load; end-of-frame callbacks. Drawing is the
+  // caller's, after.
   void frame();
+  bool in_frame() const { return in_frame_; }
+
+  // The clock the world's waits and physics steps read. A world made on its own keeps one.
+  void set_time(Time* t);
+  Time& time() const { return *time_; }
+
+  // True while `w` is a live world (handles held in statics may outlive theirs).
+  static bool is_live(const World* w);
 
   // App notifications, dispatched at once to every active component.
   void notify_pause(bool paused);
@@ -102,14 +118,23 @@ class World {
   friend class Entity;
   friend class Component;
   friend class EntityRef;
-  struct Impl;
+  friend struct Task::promise_type;
+  friend struct WorldState;
+ public:
+  using Impl = WorldState;
+
+ private:
   std::unique_ptr<Impl> impl_;
   int scene_index_ = -1;
+  bool in_frame_ = false;
+  Time own_time_;
+  Time* time_ = &own_time_;
+  uint64_t serial_ = 0;
 };
 
 template <class T>
 T* World::find() const {
-  for (Entity* e : entities())
+  for (Entity* e : entity_list())
     if (e->active() && !e->destroying())
       if (auto* t = e->get<T>()) return t;
   return nullptr;
@@ -118,7 +143,7 @@ T* World::find() const {
 template <class T>
 std::vector<T*> World::find_all() const {
   std::vector<T*> out;
-  for (Entity* e : entities())
+  for (Entity* e : entity_list())
     if (e->active() && !e->destroying())
       for (T* t : e->get_all<T>()) out.push_back(t);
   return out;

@@ -1,0 +1,316 @@
+// The host runtime: services, the frame loop (order in app.h), app notifications, the input
+// script and the window's event loop.
+#include "host/app.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+
+#include "host/log.h"
+
+namespace host {
+
+namespace {
+App* g_current = nullptr;
+constexpr float kMaxWindowFrame = 0.1f;  // a stall must not become one giant step
+}  // namespace
+
+App& App::current() {
+  if (!g_current) throw std::logic_error("no App is running");
+  return *g_current;
+}
+
+bool App::exists() { return g_current != nullptr; }
+
+App::App(const AppOptions& options) : options_(options) {
+  if (g_current) throw std::logic_error("only one App may run at a time");
+  g_current = this;
+  try {
+    std::string log_file;
+    if (!options_.data_dir.empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(options_.data_dir, ec);
+      if (ec)
+        throw std::runtime_error("cannot create the data directory " + options_.data_dir + ": " +
+                                 ec.message());
+      std::string error;
+      lock_fd_ = lock_data_dir(options_.data_dir, &error);
+      if (lock_fd_ < 0) throw std::runtime_error(error);
+      log_file = (std::filesystem::path(options_.data_dir) / "pickfall.log").string();
+    }
+    log::Options lo;
+    lo.file_path = log_file;
+    lo.verbose = options_.verbose;
+    lo.to_stderr = options_.log_to_stderr;
+    log::configure(lo);
+
+    if (options_.data_dir.empty()) {
+      prefs_.open_in_memory();
+    } else {
+      std::string error;
+      auto path = (std::filesystem::path(options_.data_dir) / "prefs.sqlite3").string();
+      if (!prefs_.open(path, &error))
+        throw std::runtime_error("cannot open the preference store " + path + ": " + error);
+    }
+
+    random_.reseed(options_.seed);
+    time_.reset();
+    world_ = std::make_unique<World>();
+    world_->set_time(&time_);
+    physics_ = std::make_unique<Physics>();
+    world_->on_physics_step([this](float dt) { physics_->step(dt); });
+    world_->on_after_physics_step([this] { physics_->dispatch_contacts(); });
+    audio_ = make_null_audio();
+    mixer_.attach(audio_.get());
+
+    if (options_.fixed_step) {
+      // Simulated runs: "now" moves with simulated real time, never with the machine.
+      UtcTime start = clock_.now();
+      clock_.set_source([this, start] {
+        return start + std::chrono::milliseconds(int64_t(time_.real_time() * 1000.0));
+      });
+    }
+  } catch (...) {
+    world_.reset();
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+    lock_fd_ = -1;
+    g_current = nullptr;
+    throw;
+  }
+}
+
+App::~App() {
+  // Entities go first, while the services their OnDestroy hooks use still exist.
+  world_->clear();
+  prefs_.close();
+  renderer_.reset();
+  mixer_.attach(nullptr);
+  audio_.reset();
+  world_.reset();
+  physics_.reset();
+  log::Options lo;
+  lo.verbose = options_.verbose;
+  lo.to_stderr = options_.log_to_stderr;
+  log::configure(lo);  // lets go of the data directory's log file
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+  g_current = nullptr;
+}
+
+void App::set_renderer(std::unique_ptr<Renderer> r) { renderer_ = std::move(r); }
+
+void App::set_audio(std::unique_ptr<AudioBackend> a) {
+  if (!a) a = make_null_audio();
+  mixer_.attach(a.get());
+  audio_ = std::move(a);
+}
+
+int App::screen_width() const {
+  return renderer_ ? renderer_->width() : options_.screen_width;
+}
+
+int App::screen_height() const {
+  return renderer_ ? renderer_->height() : options_.screen_height;
+}
+
+bool App::frame(float dt) {
+  if (quit_ || !script_error_.empty()) return false;
+  // 1. input
+  input_.begin_frame();
+  apply_script_events();
+  if (!script_error_.empty()) return false;
+  if (window_mode_) poll_window_events();
+  if (quit_) return false;
+  ui_.process_input(*world_);
+  time_.begin_frame(dt);
+  // 2-7.
+  world_->frame();
+  audio_->update();
+  prefs_.tick(time_.real_time());
+  return !quit_;
+}
+
+void App::set_script(std::vector<ScriptEvent> events) {
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  script_ = std::move(events);
+  script_pos_ = 0;
+}
+
+void App::queue_event(ScriptEvent event) {
+  // After every event of the same frame, so queued events keep their order.
+  auto it = std::upper_bound(
+      script_.begin() + long(script_pos_), script_.end(), event.frame,
+      [](long f, const ScriptEvent& e) { return f < e.frame; });
+  script_.insert(it, std::move(event));
+}
+
+void App::apply_script_events() {
+  if (release_pending_) {
+    release_pending_ = false;
+    input_.release();
+  }
+  const long now = long(time_.frame_count());
+  while (script_pos_ < script_.size() && script_[script_pos_].frame <= now) {
+    const ScriptEvent ev = script_[script_pos_++];
+    switch (ev.kind) {
+      case ScriptEvent::Kind::Press:
+        input_.press(ui_.canvas_to_screen(ev.point));
+        break;
+      case ScriptEvent::Kind::Move:
+        input_.move(ui_.canvas_to_screen(ev.point));
+        break;
+      case ScriptEvent::Kind::Release:
+        input_.release();
+        break;
+      case ScriptEvent::Kind::Click: {
+        Entity* e = ui_.find_shown(*world_, ev.name);
+        Widget* w = e ? e->get<Widget>() : nullptr;
+        if (!w) {
+          script_error_ = "input script line " + std::to_string(ev.line) + ": widget \"" +
+                          ev.name + "\" is hidden or missing";
+          log::error(script_error_);
+          return;
+        }
+        Rect r = w->canvas_rect();
+        input_.press(ui_.canvas_to_screen({r.x + r.w * 0.5f, r.y + r.h * 0.5f}));
+        release_pending_ = true;
+        break;
+      }
+      case ScriptEvent::Kind::Key:
+        input_.key(ev.name);
+        break;
+      case ScriptEvent::Kind::Pause:
+        pause(true);
+        break;
+      case ScriptEvent::Kind::Resume:
+        pause(false);
+        break;
+      case ScriptEvent::Kind::FocusLost:
+        focus(false);
+        break;
+      case ScriptEvent::Kind::Focus:
+        focus(true);
+        break;
+      case ScriptEvent::Kind::Quit:
+        quit();
+        return;
+    }
+  }
+}
+
+void App::pause(bool paused) {
+  paused_ = paused;
+  world_->notify_pause(paused);
+  if (paused) prefs_.flush();
+}
+
+void App::focus(bool focused) {
+  world_->notify_focus(focused);
+  if (!focused) prefs_.flush();
+}
+
+void App::quit() {
+  if (quit_) return;
+  quit_ = true;
+  world_->notify_quit();
+  prefs_.flush();
+}
+
+void App::poll_window_events() {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        quit();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION: {
+        // Window coordinates to drawable pixels (they differ on high-density screens).
+        Uint32 id = ev.type == SDL_MOUSEMOTION ? ev.motion.windowID : ev.button.windowID;
+        float sx = 1.0f, sy = 1.0f;
+        if (SDL_Window* win = SDL_GetWindowFromID(id)) {
+          int ww = 0, wh = 0;
+          SDL_GetWindowSize(win, &ww, &wh);
+          if (ww > 0 && wh > 0) {
+            sx = float(screen_width()) / float(ww);
+            sy = float(screen_height()) / float(wh);
+          }
+        }
+        if (ev.type == SDL_MOUSEMOTION) {
+          if (ev.motion.state & SDL_BUTTON_LMASK)
+            input_.move({float(ev.motion.x) * sx, float(ev.motion.y) * sy});
+        } else if (ev.button.button == SDL_BUTTON_LEFT) {
+          if (ev.type == SDL_MOUSEBUTTONDOWN)
+            input_.press({float(ev.button.x) * sx, float(ev.button.y) * sy});
+          else
+            input_.release();
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (!ev.key.repeat) input_.key(SDL_GetKeyName(ev.key.keysym.sym));
+        break;
+      case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            quit();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focus(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            focus(false);
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            if (!paused_) pause(true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            if (paused_) pause(false);
+            break;
+          default:
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+    if (quit_) return;
+  }
+}
+
+void App::run_window() {
+  if (!renderer_) {
+    WindowOptions wo;
+    wo.width = options_.screen_width;
+    wo.height = options_.screen_height;
+    std::string error;
+    renderer_ = make_window_renderer(wo, &error);
+    if (!renderer_) {
+      log::error("Cannot open the game window: " + error);
+      return;
+    }
+  }
+  window_mode_ = true;
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double freq = double(SDL_GetPerformanceFrequency());
+  for (;;) {
+    Uint64 now = SDL_GetPerformanceCounter();
+    float dt = float(double(now - last) / freq);
+    last = now;
+    if (options_.fixed_step) dt = 1.0f / 60.0f;
+    dt = std::clamp(dt, 0.0f, kMaxWindowFrame);
+    if (!frame(dt)) break;
+    renderer_->draw(*world_);
+    // Without vsync, leave the processor some room.
+    double spent = double(SDL_GetPerformanceCounter() - now) / freq;
+    if (spent < 1.0 / 240.0) SDL_Delay(Uint32((1.0 / 240.0 - spent) * 1000.0));
+  }
+  window_mode_ = false;
+}
+
+}  // namespace host

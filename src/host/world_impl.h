@@ -1,0 +1,109 @@
+// The world's private state, shared by world.cpp, entity.cpp and task.cpp only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/entity.h"
+#include "host/world.h"
+
+namespace host {
+
+struct WorldState {
+  explicit WorldState(World& w) : world(w) {}
+  World& world;
+
+  // ---- entities ----
+  struct Slot {
+    std::unique_ptr<Entity> entity;
+    uint32_t generation = 1;
+  };
+  std::vector<Slot> slots;
+  std::vector<uint32_t> free_slots;
+  std::vector<Entity*> entities;       // live, creation order
+  std::vector<Component*> components;  // live, creation order
+  uint64_t next_order = 1;
+
+  int build_depth = 0;
+  std::vector<Component*> pending;        // added inside a build, OnCreate at its end
+  std::vector<Component*> startup;        // active-and-enabled, not yet started
+  std::vector<Component*> startup_batch;  // reused by the start-up phase
+  std::vector<EntityRef> destroy_queue;
+  std::vector<Entity*> doomed;  // reused by the flush
+  uint64_t next_seq = 1;
+
+  struct DelayedDestroy {
+    double due;
+    uint64_t seq;
+    EntityRef entity;
+  };
+  std::vector<DelayedDestroy> delayed_destroys;
+
+  struct DelayedOp {
+    double due;
+    uint64_t seq;
+    EntityRef entity;
+    Component* target;  // nullptr: every component of the entity
+    std::string name;
+    bool done = false;  // ran or cancelled; swept after the phase
+  };
+  std::vector<size_t> due_ops;  // reused by the delayed-operations phase
+  std::vector<DelayedOp> delayed_ops;
+
+  // ---- tasks ----
+  struct TaskRec {
+    uint64_t id = 0;
+    Task::Handle handle;
+    Component* owner = nullptr;
+    bool running = false;   // inside a resume right now
+    bool finished = false;  // ended or stopped; the frame is gone (or goes after the resume)
+    uint64_t waiter = 0;    // a task waiting for this one's end (resumed as it ends)
+    uint64_t child = 0;     // the sub-task this one runs (stopped with it)
+  };
+  std::vector<std::unique_ptr<TaskRec>> tasks;  // start order == id order
+
+  // ---- scenes and callbacks ----
+  std::map<int, SceneInfo> scenes;
+  bool scene_pending = false;
+  int pending_scene = -1;
+  std::vector<World::FrameCallback> before_frame, after_step, end_frame;
+  std::vector<std::function<void(float)>> step;
+
+  // Entities and activation (world.cpp).
+  void attach(Component& c);
+  void create_now(Component& c);
+  void sync(Component& c);
+  void sync_tree(Entity& e);
+  void end_build();
+  void request_destroy(Entity& e);
+  void mark_destroying(Entity& e);
+  void collect(Entity& e);
+  void flush_destroys();
+  void delete_doomed();
+  void run_due_destroys();
+  void load_pending_scene();
+  void replace_scene(int index);
+
+  // Hooks, with exceptions logged (world.cpp).
+  void call(Component& c, void (Component::*hook)(), const char* what);
+  void tick_all(void (Component::*hook)(), const char* what);
+  void startup_phase();
+  void physics_phase();
+  void delayed_ops_phase();
+  void notify(const char* what, const std::function<void(Component&)>& f);
+
+  // Tasks (task.cpp).
+  TaskHandle start_task(Component& owner, Task task);
+  TaskRec* find_task(uint64_t id) const;
+  void resume(TaskRec& rec);
+  void finish(TaskRec& rec, bool resume_waiter);
+  void stop_task(uint64_t id);
+  void stop_tasks_of(const Component& owner);
+  void task_phase();
+  void compact_tasks();
+  bool wait_over(const TaskRec& rec) const;
+};
+
+}  // namespace host
