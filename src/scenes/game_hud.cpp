@@ -1,8 +1,169 @@
-// The hud part of the game scene.
+// The HUD part of the game scene: wallet strip, pause button, the four abilities with their
+// bars, the centre message line, then the in-game panel and the pickups (hud_panel.cpp,
+// hud_pickups.cpp).
+#include "art/icons.h"
+#include "art/sounds.h"
+#include "economy/keys.h"
+#include "economy/ui_manager.h"
+#include "economy/ui_script.h"
+#include "scenes/hud_parts.h"
+#include "scenes/hud_tiers.h"
+#include "scenes/hud_widgets.h"
 #include "scenes/scenes.h"
+#include "scenes/style.h"
+#include "scenes/world_content.h"
+#include "world/player.h"
 
 namespace scenes {
 
-void build_game_hud(host::World& /*world*/, GameScene& /*scene*/) {}
+namespace {
+
+using hud::Node;
+using hud::Picture;
+using hud::Text;
+
+// Wallet strip below the depth bar (which keeps y 20..140).
+constexpr float kWalletY = 205.0f;
+constexpr float kCounterWidth = 176.0f;
+// Ability row just above the banner strip.
+constexpr float kAbilityY = 1920.0f - style::kBannerHeight - 205.0f;
+constexpr float kAbilitySize = 176.0f;
+
+template <class Tier, size_t N>
+std::vector<Tier> ToList(const std::array<DurationTier, N>& t) {
+  std::vector<Tier> out;
+  for (const DurationTier& d : t) out.push_back(Tier{d.value, d.cost, d.requiredMaterial});
+  return out;
+}
+
+void BuildWallet(host::World& w, UIScript& ui, UIManager& targets, host::Entity* hudRoot) {
+  hud::Panel(w, "Monedero", hudRoot, {470.0f, kWalletY}, {5 * kCounterWidth + 20.0f, 92.0f},
+             style::kDim, 46.0f);
+  host::Ref<host::Label>* labels[5] = {&ui.cobre, &ui.rubi, &ui.oro, &ui.diamante, &ui.esmeralda};
+  host::Ref<host::Widget>* icons[5] = {&targets.cobreUI, &targets.rubiUI, &targets.goldUI,
+                                       &targets.diamondUI, &targets.emeraldUI};
+  const char* iconNames[5] = {"cobreUI", "rubiUI", "goldUI", "diamondUI", "emeraldUI"};
+  for (int i = 0; i < 5; ++i) {
+    float x = 470.0f - 2 * kCounterWidth + i * kCounterWidth;
+    host::Image& icon =
+        Picture(w, iconNames[i], hudRoot, {x - 52.0f, kWalletY}, {58.0f, 58.0f}, art::mineral_icon(i));
+    auto& anim = icon.entity().add<host::Animator>();
+    anim.set_controller(art::mineral_icon_animation(i));
+    *icons[i] = &icon;
+    *labels[i] = &Text(w, keys::kWallet[i], hudRoot, {x + 30.0f, kWalletY}, {110.0f, 70.0f}, "0",
+                       42.0f, style::kText, host::Align::Left);
+  }
+}
+
+struct AbilitySpec {
+  const char* handler;
+  art::Ability icon;
+  const char* caption;
+  const char* barName;
+  const char* durationName;  // nullptr: no duration label
+};
+
+void BuildAbilities(host::World& w, UIScript& ui, GameScene& scene, host::Entity* hudRoot) {
+  const AbilitySpec specs[4] = {
+      {"TNTGenerar", art::Ability::Tnt, "TNT", "TNTFill", nullptr},
+      {"GrowEscala", art::Ability::Grow, "Grow", "BigFill", "TimeBig"},
+      {"Fast", art::Ability::Fast, "Fast", "FastFill", "TimeFast"},
+      {"Splitter", art::Ability::Splitter, "Split", "SplitterFill", "TimeSplitter"},
+  };
+  void (UIScript::*handlers[4])() = {&UIScript::TNTGenerar, &UIScript::GrowEscala, &UIScript::Fast,
+                                     &UIScript::Splitter};
+  host::Ref<host::Image>* bars[4] = {&ui.TNTFill, &ui.BigFill, &ui.FastFill, &ui.SplitterFill};
+  host::Entity** sceneBars[4] = {&scene.bar_tnt, &scene.bar_big, &scene.bar_fast,
+                                 &scene.bar_splitter};
+  host::Ref<host::Label>* durations[4] = {nullptr, &ui.TimeBig, &ui.TimeFast, &ui.TimeSplitter};
+  UIScript* self = &ui;
+  for (int i = 0; i < 4; ++i) {
+    float x = 135.0f + 270.0f * i;
+    host::Image& btn = hud::Panel(w, specs[i].handler, hudRoot, {x, kAbilityY},
+                                  {kAbilitySize, kAbilitySize}, style::kPanel, 40.0f, 6.0f,
+                                  style::kPanelEdge);
+    auto handler = handlers[i];
+    hud::MakeButton(btn, [self, handler] { (self->*handler)(); });
+    Picture(w, std::string(specs[i].handler) + "Icono", &btn.entity(), {0.0f, -18.0f},
+            {104.0f, 104.0f}, art::ability_icon(specs[i].icon));
+    Text(w, std::string(specs[i].handler) + "Nombre", &btn.entity(), {0.0f, 56.0f},
+         {kAbilitySize, 44.0f}, specs[i].caption, style::kSmall);
+    if (durations[i])
+      *durations[i] = &Text(w, specs[i].durationName, &btn.entity(), {48.0f, -62.0f},
+                            {80.0f, 40.0f}, "5 s", 30.0f, style::kButton, host::Align::Right);
+    // The bar under the button; Menui fills it with play time.
+    hud::Panel(w, std::string(specs[i].barName) + "Fondo", hudRoot, {x, kAbilityY + 118.0f},
+               {kAbilitySize, 30.0f}, style::kInk.with_alpha(0.8f), 15.0f);
+    host::Image& bar = hud::Panel(w, specs[i].barName, hudRoot, {x, kAbilityY + 118.0f},
+                                  {kAbilitySize - 8.0f, 22.0f}, ui.colorRojo, 11.0f);
+    bar.fill = host::FillMethod::Horizontal;
+    bar.set_fill_amount(0.0f);
+    bar.catches_input = false;
+    *bars[i] = &bar;
+    *sceneBars[i] = &bar.entity();
+  }
+}
+
+}  // namespace
+
+void build_game_hud(host::World& world, GameScene& scene) {
+  if (!scene.canvas) scene.canvas = &world.create("Canvas");
+  host::Entity& hudRoot = Node(world, "HUD", scene.canvas, {0.0f, 0.0f});
+  scene.hud = &hudRoot;
+  auto& audio = hudRoot.add<host::AudioSource>();
+  audio.group = &host::Mixer::sfx();
+  UIScript& ui = hudRoot.add<UIScript>();
+  ui.audioSource = &audio;
+  ui.clipUpgrade = art::sound("upgrade");
+  ui.clipWrong = art::sound("wrong");
+  for (int i = 0; i < 5; ++i) ui.minerals[size_t(i)] = art::mineral_icon_animation(i);
+  // The TNT charges and their pictures come from the world's content, one per "TipoTNT".
+  for (const host::Template* t : tnt_templates()) ui.tntTemplates.push_back(t);
+  std::vector<host::TexturePtr> tnts = tnt_sprites();
+  for (int t = 0; t <= 6; ++t)
+    ui.Tnts.push_back(t < int(tnts.size()) && tnts[size_t(t)] ? tnts[size_t(t)] : art::tnt_icon(t));
+  ui.bigUpgrades = ToList<UIScript::UpgradeLevel>(kBigTiers);
+  ui.fastUpgrades = ToList<UIScript::FastUpgrade>(kFastTiers);
+  ui.splitterUpgrades = ToList<UIScript::SplitterUpgrade>(kSplitterTiers);
+  ui.coinUpgrades = ToList<UIScript::CoinUpgrade>(kCoinTiers);
+
+  auto& targets = Node(world, "UIManager", &hudRoot, {0.0f, 0.0f}).add<UIManager>();
+  BuildWallet(world, ui, targets, &hudRoot);
+
+  host::Image& pause = hud::Panel(world, "AppearPanel", &hudRoot, {1010.0f, kWalletY},
+                                  {104.0f, 104.0f}, style::kPanel, 52.0f, 5.0f, style::kPanelEdge);
+  UIScript* self = &ui;
+  hud::MakeButton(pause, [self] { self->AppearPanel(); });
+  Picture(world, "PausaIcono", &pause.entity(), {0.0f, 0.0f}, {60.0f, 60.0f}, art::pause_icon());
+
+  BuildAbilities(world, ui, scene, &hudRoot);
+
+  host::Label& center = Text(world, "textCenter", &hudRoot, {540.0f, 760.0f}, {1000.0f, 120.0f},
+                             "", style::kHeading, style::kText);
+  center.wrap = true;
+  ui.textCenter = &center;
+
+  if (scene.player) {
+    ui.player = scene.player;
+    if (auto* pl = scene.player->get<Player>()) ui.playerScript = pl;
+  }
+  build_hud_panel(world, scene, ui);
+  build_hud_pickups(world, scene, ui);
+
+  // The pickaxe charges its own two tiers; it shows their next price on these labels.
+  if (ui.playerScript) {
+    Player& pl = *ui.playerScript;
+    pl.textPickaxe = ui.textPico;
+    pl.textTNT = ui.texttnt;
+    if (!pl.clipUpgrade) pl.clipUpgrade = ui.clipUpgrade;
+    if (!pl.clipWrong) pl.clipWrong = ui.clipWrong;
+    for (int t = 0; t <= 5; ++t)
+      ui.Pickaxes.push_back(t < int(pl.spritesPickaxe.size()) && pl.spritesPickaxe[size_t(t)]
+                                ? pl.spritesPickaxe[size_t(t)]
+                                : art::pickaxe_icon(t));
+  } else {
+    for (int t = 0; t <= 5; ++t) ui.Pickaxes.push_back(art::pickaxe_icon(t));
+  }
+}
 
 }  // namespace scenes

@@ -1,0 +1,107 @@
+// World-side pieces of the HUD: the pickup pools and templates, the collector, and the
+// particles a vanishing pickaxe copy leaves.
+#include "art/icons.h"
+#include "art/pixel.h"
+#include "art/sounds.h"
+#include "economy/collector_coins.h"
+#include "economy/keys.h"
+#include "economy/mineral_pooler.h"
+#include "economy/minerals.h"
+#include "economy/ui_script.h"
+#include "host/audio.h"
+#include "host/physics.h"
+#include "host/render.h"
+#include "scenes/hud_parts.h"
+
+namespace scenes {
+
+namespace {
+
+// Pickups draw above blocks and balls; the collector's glow above the pickups.
+constexpr int kPickupOrder = 30;
+constexpr int kCollectorOrder = 40;
+// At "SizeCoin" 0.1 the collector is 0.8 world units across, a fingertip over a block.
+constexpr float kCollectorSprite = 8.0f;
+
+void BuildPickup(host::Entity& e, int mineral) {
+  auto& sprite = e.add<host::Sprite>();
+  sprite.texture = art::mineral_icon(mineral);
+  sprite.size = {1.3f, 1.3f};
+  sprite.order = kPickupOrder;
+  auto& body = e.add<host::RigidBody>();
+  body.kind = host::BodyKind::Moved;
+  body.gravity_scale = 0.0f;
+  auto& col = e.add<host::CircleCollider>();
+  col.is_trigger = true;
+  col.radius = 0.6f;
+  auto& audio = e.add<host::AudioSource>();
+  audio.group = &host::Mixer::sfx();
+  auto& m = e.add<Minerals>();
+  m.cobre = mineral == 0;
+  m.rubi = mineral == 1;
+  m.gold = mineral == 2;
+  m.diamond = mineral == 3;
+  m.emerald = mineral == 4;
+  m.sonidoRecoleccion = art::sound(std::string("collect_") + keys::kWallet[size_t(mineral)]);
+}
+
+}  // namespace
+
+const std::array<host::Template, 5>& pickup_templates() {
+  static const std::array<host::Template, 5> templates{{
+      {"MineralCobre", [](host::Entity& e) { BuildPickup(e, 0); }},
+      {"MineralRubi", [](host::Entity& e) { BuildPickup(e, 1); }},
+      {"MineralOro", [](host::Entity& e) { BuildPickup(e, 2); }},
+      {"MineralDiamante", [](host::Entity& e) { BuildPickup(e, 3); }},
+      {"MineralEsmeralda", [](host::Entity& e) { BuildPickup(e, 4); }},
+  }};
+  return templates;
+}
+
+const host::Template& vanish_particles_template() {
+  static const host::Template t{"ParticulasDesaparicion", [](host::Entity& e) {
+                                  auto& p = e.add<host::ParticleEmitter>();
+                                  p.settings.burst = 24;
+                                  p.settings.lifetime = 0.7f;
+                                  p.settings.speed_min = 0.8f;
+                                  p.settings.speed_max = 2.6f;
+                                  p.settings.size_start = 0.22f;
+                                  p.settings.gravity = -1.5f;
+                                  p.settings.color_start = host::Color::hex(0x8fd3ff);
+                                  p.settings.color_end = host::Color::hex(0xfff4e0, 0.0f);
+                                  e.destroy(1.0f);
+                                }};
+  return t;
+}
+
+void build_hud_pickups(host::World& w, GameScene& /*scene*/, UIScript& ui) {
+  host::Entity& poolerEntity = w.create("MineralPooler");
+  auto& pooler = poolerEntity.add<MineralPooler>();
+  const auto& templates = pickup_templates();
+  for (int i = 0; i < 5; ++i) {
+    MineralPooler::MineralType type;
+    type.nombre = keys::kWallet[size_t(i)];
+    type.plantilla = &templates[size_t(i)];
+    pooler.minerales.push_back(std::move(type));
+  }
+
+  host::Entity& collector = w.create("Collector");
+  collector.set_tag("Collector");
+  auto& sprite = collector.add<host::Sprite>();
+  sprite.texture = art::collector_glow();
+  sprite.size = {kCollectorSprite, kCollectorSprite};
+  sprite.order = kCollectorOrder;
+  auto& body = collector.add<host::RigidBody>();
+  body.kind = host::BodyKind::Moved;
+  body.gravity_scale = 0.0f;
+  auto& col = collector.add<host::CircleCollider>();
+  col.is_trigger = true;
+  col.radius = kCollectorSprite * 0.5f;
+  collector.add<CollectorCoins>();
+  collector.set_local_scale(host::Vec2{0.1f, 0.1f});
+  ui.CoinCollector = &collector;
+
+  ui.particulasDesaparicion = &vanish_particles_template();
+}
+
+}  // namespace scenes
