@@ -1,8 +1,101 @@
-// The world part of the game scene.
+// The world part of the game scene: camera with the screen fit, follow and band limits, the
+// background, the map generator and the main pickaxe.
+#include "app/summary.h"
+#include "art/pixel.h"
+#include "host/app.h"
+#include "host/render.h"
 #include "scenes/scenes.h"
+#include "scenes/world_content.h"
+#include "world/aspect_ratio.h"
+#include "world/camera_follow.h"
+#include "world/map_generator.h"
+#include "world/player.h"
 
 namespace scenes {
 
-void build_game_world(host::World& /*world*/, GameScene& /*scene*/) {}
+namespace {
+
+// The column centre of the default field (9 columns from x = 0, 1.2 apart).
+constexpr float kCentroX = 4.8f;
+
+// A faint rock wall behind the shaft; white-ish so the group colour tints it.
+host::TexturePtr FondoTextura() {
+  static host::TexturePtr tex = [] {
+    auto t = host::Texture::make(32, 32, 0);
+    t->name = "fondo_roca";
+    t->repeat = true;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const float n = art::hash_noise(x / 4, y / 4, 91) * 0.6f + art::hash_noise(x, y, 92) * 0.4f;
+        t->at(x, y) = art::shade(art::rgb(0xb4b4b4), 0.75f + 0.3f * n);
+      }
+    return host::TexturePtr(t);
+  }();
+  return tex;
+}
+
+void RegistrarResumen() {
+  app::add_summary_field("pickaxe", [](host::Json& v) {
+    if (host::Entity* p = host::world().find_with_tag("Player"))
+      v = {{"x", host::json_number(p->position().x)}, {"y", host::json_number(p->position().y)}};
+  });
+  app::add_summary_field("depth", [](host::Json& v) {
+    if (auto* p = host::world().find<Player>()) v = host::json_number(p->Profundidad());
+  });
+  app::add_summary_field("biome", [](host::Json& v) { v = MapGenerator::indiceBioma; });
+  app::add_summary_field("blocks", [](host::Json& v) {
+    if (auto* g = host::world().find<MapGenerator>()) v = g->entity().children().size();
+  });
+}
+
+}  // namespace
+
+void build_game_world(host::World& world, GameScene& scene) {
+  const WorldTemplates& wt = world_templates();
+
+  // Camera: starts over the grass row, so the opening box shows above it.
+  host::Entity& cam = world.create("Main Camera");
+  cam.set_position({kCentroX, 0.0f});
+  auto& camera = cam.add<host::Camera>();
+  camera.background = host::Color::hex(0x120d18);
+  auto& fit = cam.add<AspectRatio>();
+  cam.add<CameraFollow>();
+  // The band limits ride with the camera, so balls stay inside the moving view.
+  host::Entity& arriba = world.create("LimiteSuperior", &cam);
+  arriba.set_tag("LimiteSuperior");
+  host::Entity& abajo = world.create("LimiteInferior", &cam);
+  abajo.set_tag("LimiteInferior");
+  fit.limiteSuperior = arriba.ref();
+  fit.limiteInferior = abajo.ref();
+  scene.camera = &cam;
+
+  // Background: covers the tallest phone aspects; tinted by the biome's colour group.
+  host::Entity& fondo = world.create("Fondo", &cam);
+  auto& bg = fondo.add<host::Sprite>();
+  bg.texture = FondoTextura();
+  bg.size = {16.0f, 44.0f};
+  bg.texture_tiling = {4.0f, 11.0f};
+  bg.order = -100;
+  bg.color = background_colors()[0];
+  scene.background = &fondo;
+
+  // Generator before the pickaxe: its restore sets the biome the pickaxe colours by.
+  host::Entity& gen = world.create("MapGenerator");
+  auto& mapa = gen.add<MapGenerator>();
+  mapa.biomas = wt.biomas;
+  mapa.bloquePasto = wt.pasto;
+  mapa.bloqueBedrock = wt.bedrock;
+  scene.generator = &gen;
+
+  // The pickaxe drops into the opening box a little off the column centre, tilted.
+  host::Entity& pico = world.instantiate(*wt.pico, {kCentroX - 0.3f, 4.0f}, 25.0f);
+  auto& player = *pico.get<Player>();
+  player.PicoOriginal = true;
+  player.BG = &bg;
+  scene.player = &pico;
+  mapa.jugador = pico.ref();
+
+  RegistrarResumen();
+}
 
 }  // namespace scenes

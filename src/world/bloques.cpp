@@ -38,6 +38,7 @@ std::string Bloques::NombreMineral() const {
 
 void Bloques::OnCreate() {
   if (!bx2d) bx2d = entity().get<host::BoxCollider>();
+  vidaInicial_ = vida;
   register_operation("Explota", [this] { Explota(); });
 }
 
@@ -78,15 +79,25 @@ void Bloques::OnTrigger(host::Entity& other) {
 void Bloques::RecibirGolpe() {
   if (vida <= 0) return;
   vida -= UIScript::PicoDamage * UIScript::BallMultiplier;
-  if (vida > 0) return;
+  if (vida > 0) return Golpeado();
   Romper();
 }
 
 void Bloques::RecibirGolpeBall(int damage) {
   if (vida <= 0) return;
   vida -= damage;
-  if (vida > 0) return;
+  if (vida > 0) return Golpeado();
   Romper();
+}
+
+void Bloques::Golpeado() {
+  Sonar(golpeSound);
+  // The block darkens as it loses life, so every hit shows.
+  if (auto* s = entity().get<host::Sprite>(); s && vidaInicial_ > 0) {
+    const float resto = std::clamp(float(vida) / float(vidaInicial_), 0.0f, 1.0f);
+    const float f = 0.6f + 0.4f * resto;
+    s->color = {f, f, f, s->color.a};
+  }
 }
 
 void Bloques::Romper() {

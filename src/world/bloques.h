@@ -30,6 +30,8 @@ class Bloques : public host::Component {
   // Crumbs thrown when the block breaks (nullptr: none), tinted with colorRotura.
   const host::Template* efectoRotura = nullptr;
   host::Color colorRotura = host::Color::white();
+  // Heard on a hit that does not break the block (nullptr: silent).
+  host::ClipPtr golpeSound;
 
   void OnCreate() override;
   void OnContact(const host::Contact& contact) override;
@@ -50,4 +52,6 @@ class Bloques : public host::Component {
  private:
   void Romper();  // break after a hit: DestruirBloque, then the break sound
   void Sonar(const host::ClipPtr& clip);
+  void Golpeado();  // feedback of a hit that leaves the block standing
+  int vidaInicial_ = 0;
 };

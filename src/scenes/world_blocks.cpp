@@ -1,0 +1,229 @@
+// Block kinds 0 to 50, the seventeen biomes with their weights, and the block templates.
+#include <cmath>
+#include <deque>
+
+#include "art/effects.h"
+#include "art/sounds.h"
+#include "economy/keys.h"
+#include "host/physics.h"
+#include "host/render.h"
+#include "scenes/world_content.h"
+#include "world/bloques.h"
+
+namespace scenes {
+
+namespace {
+
+using P = art::BlockPattern;
+
+// Mineral fleck colours, shared with the pickups' look.
+constexpr uint32_t kCobre = 0xd9824a, kRubi = 0xe0344c, kOro = 0xf5c842, kDiamante = 0x7fe8f5,
+                   kEsmeralda = 0x3fd67a;
+
+// Rock colours reused by the ore kinds so an ore reads as its host rock.
+constexpr uint32_t kDirt = 0x8a5a33, kStone = 0x8c8c94, kGranite = 0xa8867a, kBasalt = 0x3d3a40,
+                   kSlate = 0x4f5866, kObsidian = 0x231a33, kMarble = 0xf0ece4,
+                   kAmethyst = 0x7b4fb0, kLava = 0x5a1e12;
+
+std::vector<BlockKind> MakeKinds() {
+  // clang-format off
+  return {
+    {0,  "Pasto",            3,  {P::Grass,    0x7a4e2d, 0x5cb85c, 0, 11}, "grass"},
+    {1,  "Bedrock",          0,  {P::Bedrock,  0x2a2630, 0x4a4452, 0, 12}, "stone"},
+    {2,  "Tierra",           6,  {P::Dirt,     kDirt,    0x6b4226, 0, 13}, "dirt"},
+    {3,  "TierraOscura",     8,  {P::Dirt,     0x5e3d24, 0x452c1a, 0, 14}, "dirt"},
+    {4,  "Arcilla",          9,  {P::Strata,   0xb86b4b, 0x9a553a, 0, 15}, "dirt"},
+    {5,  "Grava",            9,  {P::Gravel,   0x8d8a86, 0x6a6662, 0, 16}, "stone"},
+    {6,  "Arena",            5,  {P::Sand,     0xe0c47e, 0xc9a960, 0, 17}, "sand"},
+    {7,  "Arenisca",         10, {P::Strata,   0xd19a5c, 0xb07d45, 0, 18}, "sand"},
+    {8,  "Piedra",           12, {P::Stone,    kStone,   0x6e6e78, 0, 19}, "stone"},
+    {9,  "PiedraMusgo",      12, {P::Moss,     0x7d8a7a, 0x4f8a3e, 0, 20}, "stone"},
+    {10, "Granito",          16, {P::Granite,  kGranite, 0x6e5650, 0, 21}, "stone"},
+    {11, "Pizarra",          16, {P::Strata,   kSlate,   0x3b4350, 0, 22}, "stone"},
+    {12, "Basalto",          20, {P::Basalt,   kBasalt,  0x2c2a30, 0, 23}, "stone"},
+    {13, "Hielo",            10, {P::Ice,      0x9fd8ef, 0xe6f7ff, 0, 24}, "ice"},
+    {14, "Nieve",            6,  {P::Snow,     0xeef4f8, 0xc8d8e4, 0, 25}, "sand"},
+    {15, "HieloAzul",        16, {P::Ice,      0x4f8fd9, 0x9cc7f2, 0, 26}, "ice"},
+    {16, "Amatista",         18, {P::Crystal,  kAmethyst,0xc59af0, 0, 27}, "crystal"},
+    {17, "Cuarzo",           18, {P::Crystal,  0xd8d0e4, 0xffffff, 0, 28}, "crystal"},
+    {18, "Obsidiana",        26, {P::Obsidian, kObsidian,0x5a3f80, 0, 29}, "magma"},
+    {19, "Magma",            22, {P::Lava,     kLava,    0xff7a1a, 0, 30}, "magma"},
+    {20, "Ceniza",           14, {P::Gravel,   0x5a5458, 0x3e393c, 0, 31}, "sand"},
+    {21, "Caliza",           11, {P::Stone,    0xd9d2bf, 0xb8b09a, 0, 32}, "stone"},
+    {22, "Marmol",           18, {P::Marble,   kMarble,  0xb9b2c4, 0, 33}, "stone"},
+    {23, "Micelio",          12, {P::Mushroom, 0x6b4a6e, 0xd76d9c, 0, 34}, "dirt"},
+    {24, "Raices",           10, {P::Roots,    0x5e3d24, 0xa87a4a, 0, 35}, "dirt"},
+    {25, "Fosil",            14, {P::Fossil,   0xc9b99a, 0xf2ead8, 0, 36}, "stone"},
+    {26, "Carbon",           14, {P::Stone,    0x6e6e78, 0x55555e, 0x1e1e22, 37}, "stone"},
+    {27, "Hierro",           16, {P::Stone,    0x7e7a80, 0x5e5a60, 0xe6c3b0, 38}, "metal"},
+    {28, "CobreTierra",      8,  {P::Dirt,     kDirt,    0x6b4226, kCobre, 39}, "metal", keys::kCobre},
+    {29, "CobrePiedra",      14, {P::Stone,    kStone,   0x6e6e78, kCobre, 40}, "metal", keys::kCobre},
+    {30, "RubiPiedra",       16, {P::Stone,    kStone,   0x6e6e78, kRubi, 41}, "crystal", keys::kRubi},
+    {31, "RubiGranito",      20, {P::Granite,  kGranite, 0x6e5650, kRubi, 42}, "crystal", keys::kRubi},
+    {32, "OroPiedra",        18, {P::Stone,    kStone,   0x6e6e78, kOro, 43}, "metal", keys::kOro},
+    {33, "OroBasalto",       24, {P::Basalt,   kBasalt,  0x2c2a30, kOro, 44}, "metal", keys::kOro},
+    {34, "DiamantePizarra",  24, {P::Strata,   kSlate,   0x3b4350, kDiamante, 45}, "crystal", keys::kDiamante},
+    {35, "DiamanteObsidiana",30, {P::Obsidian, kObsidian,0x5a3f80, kDiamante, 46}, "crystal", keys::kDiamante},
+    {36, "EsmeraldaMarmol",  26, {P::Marble,   kMarble,  0xb9b2c4, kEsmeralda, 47}, "crystal", keys::kEsmeralda},
+    {37, "EsmeraldaCristal", 30, {P::Crystal,  kAmethyst,0xc59af0, kEsmeralda, 48}, "crystal", keys::kEsmeralda},
+    {38, "TNT",              1,  {P::Tnt,      0xd23c2f, 0xf2e8d0, 0, 49}, "stone", nullptr, true},
+    {39, "TNTTemporizada",   1,  {P::Tnt,      0x3c62d2, 0xf2d26a, 0, 50}, "stone", nullptr, true, true},
+    // 40 to 46: the player's TNT charges, tiers 0 to 6 (drawn by art::tnt_charge_texture).
+    {40, "CargaTNT0",        1,  {P::Tnt,      0xc8302a, 0xf2e8d0, 0, 51}, "stone", nullptr, true, true},
+    {41, "CargaTNT1",        1,  {P::Tnt,      0xc8302a, 0xf2d26a, 0, 52}, "stone", nullptr, true, true},
+    {42, "CargaTNT2",        1,  {P::Tnt,      0xc8302a, 0xf29a3a, 0, 53}, "stone", nullptr, true, true},
+    {43, "CargaTNT3",        1,  {P::Tnt,      0xc8302a, 0xe85a5a, 0, 54}, "stone", nullptr, true, true},
+    {44, "CargaTNT4",        1,  {P::Tnt,      0xc8302a, 0xc070f0, 0, 55}, "stone", nullptr, true, true},
+    {45, "CargaTNT5",        1,  {P::Tnt,      0xc8302a, 0x70c0f0, 0, 56}, "stone", nullptr, true, true},
+    {46, "CargaTNT6",        1,  {P::Tnt,      0xc8302a, 0xffffff, 0, 57}, "stone", nullptr, true, true},
+    {47, "Geoda",            24, {P::Crystal,  0x3a2f4f, 0x9af0e0, 0, 58}, "crystal"},
+    {48, "PiedraLunar",      22, {P::Void,     0x2e3450, 0xaab4ff, 0, 59}, "stone"},
+    {49, "Nucleo",           30, {P::Lava,     0xb8321a, 0xffd24a, 0, 60}, "magma"},
+    {50, "OroMagma",         28, {P::Lava,     kLava,    0xff7a1a, kOro, 61}, "metal", keys::kOro},
+  };
+  // clang-format on
+}
+
+// Biome recipes: (kind, weight). Minerals get rarer and richer with depth; copper near the
+// top, emerald only in the last groups.
+struct Receta {
+  const char* nombre;
+  std::vector<std::pair<int, float>> pesos;
+};
+
+std::vector<Receta> MakeRecetas() {
+  return {
+      {"Pradera", {{2, 55}, {3, 20}, {4, 10}, {24, 8}, {28, 6}, {38, 1.5f}}},
+      {"TierraProfunda", {{2, 35}, {3, 30}, {5, 12}, {24, 8}, {28, 9}, {8, 6}, {38, 2}}},
+      {"Arenas", {{6, 40}, {7, 30}, {25, 6}, {28, 6}, {29, 4}, {38, 2}, {39, 1}}},
+      {"Cantera", {{8, 45}, {5, 15}, {21, 12}, {29, 10}, {26, 8}, {30, 3}, {38, 2}}},
+      {"CuevaMusgosa", {{9, 40}, {8, 25}, {23, 10}, {29, 8}, {30, 6}, {27, 6}, {38, 2}}},
+      {"Hongos", {{23, 45}, {3, 20}, {9, 15}, {30, 7}, {32, 3}, {38, 3}, {39, 1}}},
+      {"Granitos", {{10, 45}, {8, 20}, {31, 9}, {27, 8}, {32, 5}, {38, 3}}},
+      {"Fosiles", {{21, 35}, {25, 25}, {7, 15}, {30, 7}, {32, 6}, {38, 2}, {39, 2}}},
+      {"Glaciar", {{14, 35}, {13, 35}, {15, 12}, {32, 6}, {30, 4}, {38, 2}}},
+      {"HieloAzul", {{15, 40}, {13, 25}, {17, 10}, {32, 7}, {34, 3}, {39, 2}}},
+      {"Pizarras", {{11, 45}, {8, 15}, {26, 12}, {32, 8}, {34, 5}, {38, 3}}},
+      {"Cuarzos", {{17, 35}, {16, 25}, {22, 15}, {34, 6}, {32, 6}, {39, 2}}},
+      {"Volcan", {{12, 35}, {20, 30}, {19, 12}, {33, 8}, {34, 4}, {38, 4}}},
+      {"RioDeLava", {{19, 40}, {12, 25}, {49, 8}, {50, 8}, {33, 6}, {38, 3}, {39, 2}}},
+      {"Obsidiana", {{18, 45}, {12, 15}, {35, 8}, {47, 8}, {36, 3}, {38, 3}}},
+      {"Marmoles", {{22, 45}, {17, 15}, {36, 7}, {35, 5}, {47, 5}, {39, 3}}},
+      {"Abismo", {{48, 40}, {47, 20}, {18, 15}, {37, 8}, {35, 6}, {49, 6}, {38, 3}, {39, 2}}},
+  };
+}
+
+host::ClipPtr Sonido(const std::string& nombre) { return art::sound(nombre); }
+
+// Fills one block entity: tag, sprite, solid collider and the block component.
+void ConstruirBloque(host::Entity& e, const BlockKind& k, int vida, const WorldTemplates& wt,
+                     const std::string& textura, host::TexturePtr tex, float lado) {
+  e.set_tag("Bloque");
+  auto& s = e.add<host::Sprite>();
+  s.texture = tex ? tex : art::block_texture(k.look, textura);
+  s.size = {lado, lado};
+  auto& box = e.add<host::BoxCollider>();
+  box.size = {lado, lado};
+  box.material.friction = 0.3f;
+  auto& b = e.add<Bloques>();
+  b.vida = vida;
+  b.bloque = k.numero;
+  b.esIrrompible = k.numero == 1;
+  b.esTNT = k.tnt;
+  b.explotarSoloConTimer = k.soloTimer;
+  b.bx2d = &box;
+  b.normalSound = Sonido(std::string("break_") + k.familia);
+  b.golpeSound = Sonido(std::string("hit_") + (b.esIrrompible ? "bedrock" : k.familia));
+  b.efectoRotura = wt.efectoRotura;
+  b.colorRotura = art::crumb_color(k.look);
+  if (k.tnt) {
+    b.explosionSound = Sonido("explosion_tnt");
+    b.explosionEffectPrefab = wt.explosion;
+    b.radioExplosion = k.soloTimer ? 1.6f : 1.3f;
+  }
+  if (k.mineral) {
+    const std::string m = k.mineral;
+    b.cobre = m == keys::kCobre;
+    b.rubi = m == keys::kRubi;
+    b.oro = m == keys::kOro;
+    b.diamante = m == keys::kDiamante;
+    b.esmeralda = m == keys::kEsmeralda;
+  }
+}
+
+}  // namespace
+
+const std::vector<BlockKind>& block_kinds() {
+  static const std::vector<BlockKind> kinds = MakeKinds();
+  return kinds;
+}
+
+int vida_en_bioma(const BlockKind& k, int bioma) {
+  if (k.vida <= 0) return 0;
+  return int(std::lround(float(k.vida) * (1.0f + 0.3f * float(bioma))));
+}
+
+// Defined in world_tiers.cpp: the TNT charges and the pickaxe template.
+void AgregarCargasTNT(WorldTemplates& wt, std::deque<host::Template>& store);
+void AgregarPico(WorldTemplates& wt, std::deque<host::Template>& store);
+
+const WorldTemplates& world_templates() {
+  static std::deque<host::Template> store;  // stable addresses
+  static const WorldTemplates wt = [] {
+    WorldTemplates t;
+    const auto& kinds = block_kinds();
+    store.push_back({"EfectoRotura", [](host::Entity& e) { art::build_break_effect(e); }});
+    t.efectoRotura = &store.back();
+    store.push_back({"Explosion", [](host::Entity& e) { art::build_explosion_effect(e, false); }});
+    t.explosion = &store.back();
+    store.push_back(
+        {"ExplosionJugador", [](host::Entity& e) { art::build_explosion_effect(e, true); }});
+    t.explosionJugador = &store.back();
+
+    auto bloque = [&](const BlockKind& k, int bioma, const std::string& nombre) {
+      const int vida = vida_en_bioma(k, bioma);
+      const std::string textura = std::string("block_") + k.nombre;
+      // Built at instantiation, once the table is complete.
+      store.push_back({nombre, [&k, vida, textura](host::Entity& e) {
+                         ConstruirBloque(e, k, vida, world_templates(), textura, nullptr, 1.2f);
+                       }});
+      return &store.back();
+    };
+    t.pasto = bloque(kinds[0], 0, "Pasto");
+    t.bedrock = bloque(kinds[1], 0, "Bedrock");
+
+    const auto recetas = MakeRecetas();
+    for (size_t i = 0; i < recetas.size(); ++i) {
+      MapGenerator::Bioma b;
+      for (auto [numero, peso] : recetas[i].pesos) {
+        const BlockKind& k = kinds[size_t(numero)];
+        // Names carry the biome: the restore finds templates by name, and each biome's life
+        // differs.
+        b.bloques.push_back(bloque(k, int(i), std::string(k.nombre) + "_" + std::to_string(i)));
+        b.probabilidades.push_back(peso);
+      }
+      t.biomas.push_back(std::move(b));
+      t.nombresBiomas.push_back(recetas[i].nombre);
+    }
+    AgregarCargasTNT(t, store);
+    AgregarPico(t, store);
+    return t;
+  }();
+  return wt;
+}
+
+const std::array<const host::Template*, 7>& tnt_templates() { return world_templates().tnt; }
+
+const std::array<host::Color, 6>& background_colors() {
+  static const std::array<host::Color, 6> colores{
+      host::Color::hex(0x4a3426),  // earth: warm brown
+      host::Color::hex(0x24403a),  // caves: moss teal
+      host::Color::hex(0x2a4a66),  // ice: cold blue
+      host::Color::hex(0x5a2418),  // volcano: ember red
+      host::Color::hex(0x2e1f4a),  // obsidian and marble: deep violet
+      host::Color::hex(0x0e1024),  // the abyss: near black
+  };
+  return colores;
+}
+
+}  // namespace scenes
