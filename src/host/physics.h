@@ -1,6 +1,15 @@
 // 2D physics on Box2D 2.4. Bodies and colliders are components; the entity's transform is
 // the body's transform. Contacts are queued during the step and dispatched after it, so hooks
 // may change the world freely.
+//
+// - Box2D objects are built lazily, at the next step or query, so fields set right after
+//   adding a component count. A transform set by code (position, rotation, scale) reaches the
+//   body before the next step; after it, dynamic and moved bodies write theirs back.
+// - Collider shapes follow the entity's world scale; a collider on a child entity rides the
+//   nearest RigidBody above it; with none it is static.
+// - OnContact: each side sees the normal pointing away from the other body (the way it is
+//   pushed). OnTrigger: once on entry, both sides, including pairs where neither body is
+//   dynamic (code-moved or static). Entering again needs leaving first or a switch off and on.
 #pragma once
 
 #include <memory>
@@ -30,6 +39,9 @@ enum class BodyKind {
 
 class RigidBody : public Component {
  public:
+  RigidBody();
+  ~RigidBody() override;
+
   BodyKind kind = BodyKind::Dynamic;
   float gravity_scale = 1.0f;
   float mass = 1.0f;           // dynamic bodies; density is derived from collider area
@@ -45,6 +57,7 @@ class RigidBody : public Component {
   void add_force(Vec2 f);
   void add_impulse(Vec2 j);
   void move_to(Vec2 p);  // teleports (or, for Moved bodies, sets the target of the next step)
+  bool built() const;    // a Box2D body exists for it
 
   void OnCreate() override;
   void OnActivate() override;
@@ -66,6 +79,9 @@ struct PhysicsMaterial {
 // A collider without a RigidBody on its entity (or a parent) is static.
 class Collider : public Component {
  public:
+  Collider();
+  ~Collider() override;
+
   bool is_trigger = false;
   Vec2 offset;
   PhysicsMaterial material;
@@ -75,6 +91,10 @@ class Collider : public Component {
   void switch_on(bool on) { set_enabled(on); }
 
   RigidBody* body() const;  // the body this collider is attached to, if any
+  // Size, offset, trigger flag and material are read when the collider is built, switched on
+  // or its entity's transform changes; this re-reads them now.
+  void apply_changes();
+  bool built() const;  // a Box2D fixture exists for it
 
   void OnCreate() override;
   void OnActivate() override;
@@ -98,10 +118,14 @@ class CircleCollider : public Collider {
   float radius = 0.5f;    // before the entity's world scale (largest axis)
 };
 
+// Components bind to the running App's physics, or without an App to the newest Physics
+// (tests and benchmarks that drive a World by hand).
 class Physics {
  public:
   Physics();
   ~Physics();
+  Physics(const Physics&) = delete;
+  Physics& operator=(const Physics&) = delete;
   Vec2 gravity() const;
   void set_gravity(Vec2 g);
 
@@ -111,7 +135,9 @@ class Physics {
   // Frame-loop side: advance one fixed step and dispatch the queued contacts.
   void step(float dt);
   void dispatch_contacts();
-  void clear();  // drops every body (scene load)
+  void clear();  // drops every body (scene load); surviving components rebuild lazily
+
+  size_t body_count() const;  // Box2D bodies alive
 
   struct Impl;
   Impl* impl() const { return impl_.get(); }

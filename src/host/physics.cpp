@@ -1,0 +1,738 @@
+// The physics service: a Box2D world kept in step with the entities, contact begins recorded
+// during the step and handed to the components after it.
+#include "host/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "host/log.h"
+#include "host/physics_internal.h"
+
+namespace host {
+
+namespace {
+
+constexpr float kMinHalfExtent = 0.0005f;  // keeps Box2D's mass and hull maths away from zero
+constexpr float kShapeTolerance = 1e-6f;
+
+Physics* g_newest = nullptr;
+
+Collider::Impl* collider_of(b2Fixture* f) {
+  return reinterpret_cast<Collider::Impl*>(f->GetUserData().pointer);
+}
+
+// The RigidBody a collider on `e` rides: the nearest one on the entity or a parent that belongs
+// to this physics service.
+RigidBody::Impl* nearest_body(Entity* e, const Physics::Impl* core) {
+  for (; e; e = e->parent())
+    if (auto* rb = e->get<RigidBody>())
+      if (rb->impl() && rb->impl()->registered && rb->impl()->core == core) return rb->impl();
+  return nullptr;
+}
+
+struct Geometry {
+  b2Vec2 center{0.0f, 0.0f};
+  float angle = 0.0f;
+  b2Vec2 half{0.0f, 0.0f};
+};
+
+Geometry geometry_of(const Collider::Impl& c, const BodyState& body) {
+  const Entity& e = c.owner->entity();
+  const Vec2 s = e.world_scale();
+  const Vec2 off = c.owner->offset * s;
+  Geometry g;
+  if (c.circle) {
+    float r = static_cast<const CircleCollider*>(c.owner)->radius *
+              std::max(std::fabs(s.x), std::fabs(s.y));
+    r = std::max(std::fabs(r), kMinHalfExtent);
+    g.half = {r, r};
+  } else {
+    const Vec2 size = static_cast<const BoxCollider*>(c.owner)->size;
+    g.half = {std::max(std::fabs(size.x * s.x) * 0.5f, kMinHalfExtent),
+              std::max(std::fabs(size.y * s.y) * 0.5f, kMinHalfExtent)};
+  }
+  if (&e == body.entity) {
+    g.center = to_b2(off);
+  } else {
+    // A collider on a child entity: place it in the body's frame.
+    const float own = e.rotation() / kDegrees;
+    const b2Vec2 world_center = to_b2(e.position()) + b2Mul(b2Rot(own), to_b2(off));
+    const float body_angle = body.entity->rotation() / kDegrees;
+    const b2Transform xf(to_b2(body.entity->position()), b2Rot(body_angle));
+    g.center = b2MulT(xf, world_center);
+    g.angle = own - body_angle;
+  }
+  return g;
+}
+
+bool near(float a, float b) { return std::fabs(a - b) <= kShapeTolerance * (1.0f + std::fabs(a)); }
+
+bool same_geometry(const Collider::Impl& c, const Geometry& g) {
+  return near(c.center.x, g.center.x) && near(c.center.y, g.center.y) && near(c.angle, g.angle) &&
+         near(c.half.x, g.half.x) && near(c.half.y, g.half.y);
+}
+
+void store_geometry(Collider::Impl& c, const Geometry& g) {
+  c.center = g.center;
+  c.angle = g.angle;
+  c.half = g.half;
+  c.area = c.circle ? b2_pi * g.half.x * g.half.x : 4.0f * g.half.x * g.half.y;
+}
+
+void shape_into(const Collider::Impl& c, b2PolygonShape& poly, b2CircleShape& circle) {
+  if (c.circle) {
+    circle.m_radius = c.half.x;
+    circle.m_p = c.center;
+  } else {
+    poly.SetAsBox(c.half.x, c.half.y, c.center, c.angle);
+  }
+}
+
+// Exact test of a circle against one fixture's shape (no polygon skin).
+bool circle_touches(const b2Fixture* f, b2Vec2 center, float radius) {
+  const b2Transform& xf = f->GetBody()->GetTransform();
+  if (f->GetType() == b2Shape::e_circle) {
+    auto* c = static_cast<const b2CircleShape*>(f->GetShape());
+    const float reach = radius + c->m_radius;
+    return b2DistanceSquared(center, b2Mul(xf, c->m_p)) < reach * reach;
+  }
+  if (f->GetType() != b2Shape::e_polygon) return false;
+  auto* poly = static_cast<const b2PolygonShape*>(f->GetShape());
+  const b2Vec2 p = b2MulT(xf, center);
+  float separation = -b2_maxFloat;
+  for (int i = 0; i < poly->m_count; ++i)
+    separation = std::max(separation, b2Dot(poly->m_normals[i], p - poly->m_vertices[i]));
+  if (separation <= 0.0f) return true;  // centre inside
+  float best = b2_maxFloat;
+  for (int i = 0; i < poly->m_count; ++i) {
+    const b2Vec2 a = poly->m_vertices[i];
+    const b2Vec2 b = poly->m_vertices[(i + 1) % poly->m_count];
+    const b2Vec2 ab = b - a;
+    const float t = std::clamp(b2Dot(p - a, ab) / b2Dot(ab, ab), 0.0f, 1.0f);
+    best = std::min(best, b2DistanceSquared(p, a + t * ab));
+  }
+  return best < radius * radius;
+}
+
+struct FixtureList : b2QueryCallback {
+  std::vector<b2Fixture*>* out;
+  bool ReportFixture(b2Fixture* f) override {
+    out->push_back(f);
+    return true;
+  }
+};
+
+template <class Fn>
+void deliver(EntityRef target, Fn&& hook) {
+  for (size_t i = 0;; ++i) {
+    Entity* e = target.get();
+    if (!e || i >= e->components().size()) return;
+    Component* c = e->components()[i].get();
+    if (!c->active_and_enabled()) continue;
+    try {
+      hook(*c);
+    } catch (const std::exception& ex) {
+      log::error(std::string("contact hook failed: ") + ex.what());
+    } catch (...) {
+      log::error("contact hook failed");
+    }
+  }
+}
+
+}  // namespace
+
+b2BodyType BodyState::box2d_type() const {
+  if (!rigid) return b2_staticBody;
+  switch (kind) {
+    case BodyKind::Dynamic: return b2_dynamicBody;
+    case BodyKind::Moved: return b2_kinematicBody;
+    case BodyKind::Static: break;
+  }
+  return b2_staticBody;
+}
+
+// ---- registration ----
+
+Physics::Impl::Impl() {
+  world.SetContactListener(this);
+  world.SetAllowSleeping(false);  // a body resting on a block that breaks must fall
+}
+
+Physics::Impl::~Impl() { alive.reset(); }
+
+void Physics::Impl::add_body(RigidBody::Impl* b) {
+  b->registered = true;
+  bodies.push_back(b);
+  queue(b);
+}
+
+void Physics::Impl::remove_body(RigidBody::Impl* b) {
+  unbuild_body(b);
+  bodies.erase(std::remove(bodies.begin(), bodies.end(), b), bodies.end());
+  body_queue.erase(std::remove(body_queue.begin(), body_queue.end(), b), body_queue.end());
+  b->registered = false;
+  b->queued = false;
+}
+
+void Physics::Impl::add_collider(Collider::Impl* c) {
+  c->registered = true;
+  c->order = next_order++;
+  c->registry = static_cast<int>(colliders.size());
+  colliders.push_back(c);
+  queue(c);
+}
+
+void Physics::Impl::remove_collider(Collider::Impl* c) {
+  unbuild_collider(c);
+  if (c->queued)
+    collider_queue.erase(std::remove(collider_queue.begin(), collider_queue.end(), c),
+                         collider_queue.end());
+  if (c->registry >= 0) {
+    colliders[c->registry] = colliders.back();
+    colliders[c->registry]->registry = c->registry;
+    colliders.pop_back();
+  }
+  for (auto* list : {&events, &dispatching})
+    for (ContactEvent& ev : *list)
+      if (ev.a == c || ev.b == c) ev.a = ev.b = nullptr;
+  c->registry = -1;
+  c->registered = false;
+  c->queued = false;
+}
+
+void Physics::Impl::queue(RigidBody::Impl* b) {
+  if (b->queued) return;
+  b->queued = true;
+  body_queue.push_back(b);
+}
+
+void Physics::Impl::queue(Collider::Impl* c) {
+  if (c->queued) return;
+  c->queued = true;
+  collider_queue.push_back(c);
+}
+
+// ---- building ----
+
+void Physics::Impl::build_body(RigidBody::Impl* b) {
+  BodyState& s = b->state;
+  if (s.body || !b->registered) return;
+  RigidBody& rb = *s.rigid;
+  if (!rb.active_and_enabled()) return;  // built when switched on
+  Entity& e = rb.entity();
+  s.entity = &e;
+  s.kind = rb.kind;
+  s.gravity_scale = rb.gravity_scale;
+  s.mass = rb.mass;
+  s.linear_damping = rb.linear_damping;
+  s.angular_damping = rb.angular_damping;
+  s.fixed_rotation = rb.fixed_rotation;
+  s.fast = rb.fast;
+
+  b2BodyDef def;
+  def.type = s.box2d_type();
+  def.position = to_b2(e.position());
+  def.angle = e.rotation() / kDegrees;
+  def.gravityScale = s.gravity_scale;
+  def.linearDamping = s.linear_damping;
+  def.angularDamping = s.angular_damping;
+  def.fixedRotation = s.fixed_rotation;
+  def.bullet = s.fast;
+  if (b->pending.has_velocity) def.linearVelocity = to_b2(b->pending.velocity);
+  if (b->pending.has_angular) def.angularVelocity = b->pending.angular / kDegrees;
+  b->pending.has_velocity = b->pending.has_angular = false;
+  b->push_pending = b->pending.force.x != 0.0f || b->pending.force.y != 0.0f ||
+                    b->pending.impulse.x != 0.0f || b->pending.impulse.y != 0.0f;
+  s.body = world.CreateBody(&def);
+  ++body_count;
+  s.seen = chain_version(&e);
+  s.synced_position = def.position;
+  s.synced_angle = def.angle;
+
+  // Colliders already built elsewhere (as static, say) move onto this body.
+  std::vector<Entity*> stack{&e};
+  while (!stack.empty()) {
+    Entity* cur = stack.back();
+    stack.pop_back();
+    for (auto& comp : cur->components())
+      if (auto* col = dynamic_cast<Collider*>(comp.get()))
+        if (Collider::Impl* ci = col->impl(); ci && ci->registered && ci->core == this &&
+                                              nearest_body(cur, this) == b) {
+          if (ci->fixture) unbuild_collider(ci);
+          queue(ci);
+        }
+    for (Entity* child : cur->children()) stack.push_back(child);
+  }
+}
+
+void Physics::Impl::unbuild_body(RigidBody::Impl* b) {
+  BodyState& s = b->state;
+  if (!s.body) return;
+  // The colliders go with the body; those still switched on find a new home on the next sync.
+  while (!s.colliders.empty()) {
+    Collider::Impl* c = s.colliders.back();
+    unbuild_collider(c);
+    queue(c);
+  }
+  world.DestroyBody(s.body);
+  --body_count;
+  s.body = nullptr;
+}
+
+void Physics::Impl::set_body_enabled(RigidBody::Impl* b, bool on) {
+  if (!b->state.body) {
+    if (on) queue(b);
+    return;
+  }
+  b->state.body->SetEnabled(on);
+}
+
+void Physics::Impl::build_collider(Collider::Impl* c) {
+  if (c->fixture || !c->registered) return;
+  Collider& col = *c->owner;
+  if (!col.collider_enabled()) return;  // built when switched on
+  const bool box = dynamic_cast<BoxCollider*>(&col) != nullptr;
+  c->circle = dynamic_cast<CircleCollider*>(&col) != nullptr;
+  if (!box && !c->circle) return;  // a bare Collider has no shape
+  Entity& e = col.entity();
+
+  BodyState* bs = nullptr;
+  if (RigidBody::Impl* rb = nearest_body(&e, this)) {
+    build_body(rb);
+    if (!rb->state.body) return;  // waits for its body to be switched on
+    bs = &rb->state;
+  } else {
+    if (!c->own_static) c->own_static = std::make_unique<BodyState>();
+    bs = c->own_static.get();
+    bs->entity = &e;
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position = to_b2(e.position());
+    def.angle = e.rotation() / kDegrees;
+    bs->body = world.CreateBody(&def);
+    ++body_count;
+    bs->synced_position = def.position;
+    bs->synced_angle = def.angle;
+    bs->seen = chain_version(&e);
+  }
+
+  store_geometry(*c, geometry_of(*c, *bs));
+  b2PolygonShape poly;
+  b2CircleShape circle;
+  shape_into(*c, poly, circle);
+  b2FixtureDef def;
+  def.shape = c->circle ? static_cast<const b2Shape*>(&circle) : &poly;
+  def.friction = col.material.friction;
+  def.restitution = col.material.bounciness;
+  def.isSensor = col.is_trigger;
+  def.density = 0.0f;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(c);
+  c->fixture = bs->body->CreateFixture(&def);
+  c->attached = bs;
+  bs->colliders.push_back(c);
+  c->watch = static_cast<int>(watch.size());
+  watch.push_back({&e, chain_version(&e), c});
+  if (col.is_trigger && bs->box2d_type() != b2_dynamicBody) {
+    c->manual_trigger = true;
+    manual_triggers.insert(
+        std::upper_bound(manual_triggers.begin(), manual_triggers.end(), c,
+                         [](auto* x, auto* y) { return x->order < y->order; }),
+        c);
+  }
+  refresh_mass(*bs);
+}
+
+void Physics::Impl::unbuild_collider(Collider::Impl* c) {
+  if (!c->fixture) return;
+  if (c->watch >= 0) {
+    watch[c->watch] = watch.back();
+    watch[c->watch].c->watch = c->watch;
+    watch.pop_back();
+    c->watch = -1;
+  }
+  if (c->manual_trigger) {
+    manual_triggers.erase(std::find(manual_triggers.begin(), manual_triggers.end(), c));
+    c->manual_trigger = false;
+  }
+  // Forget its overlaps, so switching it on again is a fresh entry.
+  pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                             [c](auto& p) { return p.first == c || p.second == c; }),
+              pairs.end());
+  BodyState* bs = c->attached;
+  bs->body->DestroyFixture(c->fixture);
+  bs->colliders.erase(std::find(bs->colliders.begin(), bs->colliders.end(), c));
+  c->fixture = nullptr;
+  c->attached = nullptr;
+  if (bs == c->own_static.get()) {
+    world.DestroyBody(bs->body);
+    --body_count;
+    bs->body = nullptr;
+  } else {
+    refresh_mass(*bs);
+  }
+}
+
+void Physics::Impl::refresh_mass(BodyState& s) {
+  if (!s.rigid || s.kind != BodyKind::Dynamic || !s.body) return;
+  float area = 0.0f;
+  for (Collider::Impl* c : s.colliders)
+    if (!c->fixture->IsSensor()) area += c->area;
+  const float density = area > 0.0f ? s.mass / area : 0.0f;
+  for (Collider::Impl* c : s.colliders) c->fixture->SetDensity(c->fixture->IsSensor() ? 0.0f : density);
+  s.body->ResetMassData();
+}
+
+// ---- keeping Box2D in step with the entities ----
+
+void Physics::Impl::sync() {
+  if (!body_queue.empty()) {
+    std::vector<RigidBody::Impl*> todo;
+    todo.swap(body_queue);
+    for (RigidBody::Impl* b : todo) b->queued = false;
+    for (RigidBody::Impl* b : todo) build_body(b);
+  }
+  while (!collider_queue.empty()) {
+    std::vector<Collider::Impl*> todo;
+    todo.swap(collider_queue);
+    std::sort(todo.begin(), todo.end(), [](auto* x, auto* y) { return x->order < y->order; });
+    for (Collider::Impl* c : todo) c->queued = false;
+    for (Collider::Impl* c : todo) build_collider(c);
+  }
+
+  // Settings changed through the public fields, and transforms set by code.
+  for (RigidBody::Impl* b : bodies) {
+    BodyState& s = b->state;
+    if (!s.body) continue;
+    const RigidBody& rb = *s.rigid;
+    if (rb.kind != s.kind) {
+      s.kind = rb.kind;
+      s.body->SetType(s.box2d_type());
+      // Mass and the list of non-dynamic triggers depend on the kind: rebuild the fixtures.
+      std::vector<Collider::Impl*> again(s.colliders);
+      for (Collider::Impl* c : again) unbuild_collider(c);
+      for (Collider::Impl* c : again) build_collider(c);
+    }
+    if (rb.gravity_scale != s.gravity_scale) s.body->SetGravityScale(s.gravity_scale = rb.gravity_scale);
+    if (rb.linear_damping != s.linear_damping)
+      s.body->SetLinearDamping(s.linear_damping = rb.linear_damping);
+    if (rb.angular_damping != s.angular_damping)
+      s.body->SetAngularDamping(s.angular_damping = rb.angular_damping);
+    if (rb.fixed_rotation != s.fixed_rotation)
+      s.body->SetFixedRotation(s.fixed_rotation = rb.fixed_rotation);
+    if (rb.fast != s.fast) s.body->SetBullet(s.fast = rb.fast);
+    if (rb.mass != s.mass) {
+      s.mass = rb.mass;
+      refresh_mass(s);
+    }
+    const uint64_t v = chain_version(s.entity);
+    if (v != s.seen) {
+      s.seen = v;
+      const b2Vec2 p = to_b2(s.entity->position());
+      const float a = s.entity->rotation() / kDegrees;
+      if (p != s.synced_position || a != s.synced_angle) {
+        s.body->SetTransform(p, a);
+        s.synced_position = p;
+        s.synced_angle = a;
+      }
+    }
+    if (b->push_pending) {
+      b->push_pending = false;
+      s.body->ApplyForceToCenter(to_b2(b->pending.force), true);
+      s.body->ApplyLinearImpulseToCenter(to_b2(b->pending.impulse), true);
+      b->pending.force = b->pending.impulse = Vec2{};
+    }
+  }
+
+  // Colliders whose entity moved or rescaled: static bodies teleport, shapes follow the scale.
+  reshape.clear();
+  for (Watch& w : watch) {
+    const uint64_t v = chain_version(w.entity);
+    if (v != w.seen) {
+      w.seen = v;
+      reshape.push_back(w.c);
+    }
+  }
+  for (Collider::Impl* c : reshape) update_collider(c);
+}
+
+void Physics::Impl::update_collider(Collider::Impl* c) {
+  if (!c->fixture) return;
+  Collider& col = *c->owner;
+  BodyState* bs = c->attached;
+  RigidBody::Impl* rider = nearest_body(&col.entity(), this);
+  if (rider ? bs != &rider->state : bs != c->own_static.get()) {
+    unbuild_collider(c);  // re-parented onto or off a body
+    build_collider(c);
+    return;
+  }
+  if (col.is_trigger != c->fixture->IsSensor()) {
+    unbuild_collider(c);  // the trigger lists and the mass change with it
+    build_collider(c);
+    return;
+  }
+  if (bs == c->own_static.get()) {
+    const b2Vec2 p = to_b2(bs->entity->position());
+    const float a = bs->entity->rotation() / kDegrees;
+    if (p != bs->synced_position || a != bs->synced_angle) {
+      bs->body->SetTransform(p, a);
+      bs->synced_position = p;
+      bs->synced_angle = a;
+    }
+  }
+  c->fixture->SetFriction(col.material.friction);
+  c->fixture->SetRestitution(col.material.bounciness);
+  const Geometry g = geometry_of(*c, *bs);
+  if (same_geometry(*c, g)) return;
+  // Reshape in place: the fixture keeps its contacts, so a growing body does not touch anew.
+  store_geometry(*c, g);
+  if (c->circle) {
+    auto* shape = static_cast<b2CircleShape*>(c->fixture->GetShape());
+    shape->m_radius = c->half.x;
+    shape->m_p = c->center;
+  } else {
+    static_cast<b2PolygonShape*>(c->fixture->GetShape())
+        ->SetAsBox(c->half.x, c->half.y, c->center, c->angle);
+  }
+  bs->body->SetTransform(bs->body->GetPosition(), bs->body->GetAngle());  // refits the proxies
+  refresh_mass(*bs);
+}
+
+void Physics::Impl::step(float dt) {
+  sync();
+  for (RigidBody::Impl* b : bodies) {
+    if (!b->has_target || !b->state.body) continue;
+    if (b->state.kind != BodyKind::Moved || dt <= 0.0f) {
+      b->has_target = false;
+      continue;
+    }
+    b->kept_velocity = b->state.body->GetLinearVelocity();
+    b->state.body->SetLinearVelocity((1.0f / dt) * (to_b2(b->target) - b->state.body->GetPosition()));
+  }
+  world.Step(dt, 8, 3);
+  for (RigidBody::Impl* b : bodies) {
+    if (!b->has_target) continue;
+    b->has_target = false;
+    if (b->state.body) b->state.body->SetLinearVelocity(b->kept_velocity);
+  }
+  write_back();
+  find_manual_triggers();
+}
+
+void Physics::Impl::write_back() {
+  for (RigidBody::Impl* b : bodies) {
+    BodyState& s = b->state;
+    if (!s.body || s.body->GetType() == b2_staticBody || !s.body->IsEnabled()) continue;
+    const b2Vec2 p = s.body->GetPosition();
+    const float a = s.body->GetAngle();
+    if (p == s.synced_position && a == s.synced_angle) continue;
+    if (p != s.synced_position) s.entity->set_position(from_b2(p));
+    if (a != s.synced_angle) s.entity->set_rotation(a * kDegrees);
+    s.synced_position = p;
+    s.synced_angle = a;
+    s.seen = chain_version(s.entity);
+    for (Collider::Impl* c : s.colliders)
+      if (&c->owner->entity() == s.entity) watch[c->watch].seen = s.seen;
+  }
+}
+
+// Box2D makes no contacts between two non-dynamic bodies; a trigger on one of them still has
+// to notice the other, so those pairs are tested here after every step.
+void Physics::Impl::find_manual_triggers() {
+  next_pairs.clear();
+  std::vector<b2Fixture*>& found = scratch;
+  FixtureList query;
+  query.out = &found;
+  for (Collider::Impl* t : manual_triggers) {
+    const b2Body* tb = t->fixture->GetBody();
+    if (!tb->IsEnabled()) continue;
+    b2AABB box;
+    t->fixture->GetShape()->ComputeAABB(&box, tb->GetTransform(), 0);
+    found.clear();
+    world.QueryAABB(&query, box);
+    for (b2Fixture* f : found) {
+      Collider::Impl* o = collider_of(f);
+      if (!o || o == t || f->GetBody() == tb || f->GetBody()->GetType() == b2_dynamicBody) continue;
+      if (o->manual_trigger && o->order < t->order) continue;  // found from o's side
+      if (&o->owner->entity() == &t->owner->entity()) continue;
+      if (!b2TestOverlap(t->fixture->GetShape(), 0, f->GetShape(), 0, tb->GetTransform(),
+                         f->GetBody()->GetTransform()))
+        continue;
+      if (o->order < t->order)
+        next_pairs.emplace_back(o, t);
+      else
+        next_pairs.emplace_back(t, o);
+    }
+  }
+  auto by_order = [](const auto& x, const auto& y) {
+    return x.first->order != y.first->order ? x.first->order < y.first->order
+                                            : x.second->order < y.second->order;
+  };
+  std::sort(next_pairs.begin(), next_pairs.end(), by_order);
+  auto old = pairs.begin();
+  for (const auto& p : next_pairs) {
+    while (old != pairs.end() && by_order(*old, p)) ++old;
+    if (old != pairs.end() && old->first == p.first && old->second == p.second) continue;
+    ContactEvent ev;
+    ev.a = p.first;
+    ev.b = p.second;
+    ev.entity_a = &p.first->owner->entity();
+    ev.entity_b = &p.second->owner->entity();
+    ev.trigger = true;
+    events.push_back(ev);
+  }
+  pairs.swap(next_pairs);
+}
+
+void Physics::Impl::BeginContact(b2Contact* contact) {
+  Collider::Impl* a = collider_of(contact->GetFixtureA());
+  Collider::Impl* b = collider_of(contact->GetFixtureB());
+  if (!a || !b) return;
+  ContactEvent ev;
+  ev.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+  if (!ev.trigger) {
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    ev.normal = wm.normal;
+    ev.point_count = contact->GetManifold()->pointCount;
+    for (int i = 0; i < ev.point_count; ++i) ev.points[i] = wm.points[i];
+  }
+  ev.velocity_a = contact->GetFixtureA()->GetBody()->GetLinearVelocity();
+  ev.velocity_b = contact->GetFixtureB()->GetBody()->GetLinearVelocity();
+  if (a->order > b->order) {  // the older collider always hears first
+    std::swap(a, b);
+    std::swap(ev.velocity_a, ev.velocity_b);
+    ev.normal = -ev.normal;
+  }
+  ev.a = a;
+  ev.b = b;
+  ev.entity_a = &a->owner->entity();
+  ev.entity_b = &b->owner->entity();
+  events.push_back(ev);
+}
+
+// ---- dispatch ----
+
+void Physics::Impl::dispatch() {
+  dispatching.swap(events);
+  events.clear();
+  for (size_t i = 0; i < dispatching.size(); ++i) {
+    const ContactEvent ev = dispatching[i];
+    if (!ev.a || !ev.b || !ev.entity_a || !ev.entity_b) continue;
+    if (!ev.a->fixture || !ev.b->fixture) continue;  // switched off since the step
+    // The body's entity hears too when the collider sits on a child.
+    const EntityRef body_a = ev.a->attached->entity, body_b = ev.b->attached->entity;
+    Collider* col_a = ev.a->owner;
+    Collider* col_b = ev.b->owner;
+    auto to_side = [&](EntityRef self, EntityRef body, auto&& hook) {
+      deliver(self, hook);
+      if (!(body == self)) deliver(body, hook);
+    };
+    if (ev.trigger) {
+      to_side(ev.entity_a, body_a, [&](Component& c) {
+        if (Entity* other = ev.entity_b.get()) c.OnTrigger(*other);
+      });
+      to_side(ev.entity_b, body_b, [&](Component& c) {
+        if (Entity* other = ev.entity_a.get()) c.OnTrigger(*other);
+      });
+      continue;
+    }
+    Contact contact;
+    for (int k = 0; k < ev.point_count; ++k) contact.points.push_back(from_b2(ev.points[k]));
+    contact.other = ev.entity_b.get();
+    contact.other_collider = col_b;
+    contact.own_collider = col_a;
+    contact.normal = from_b2(-ev.normal);
+    contact.relative_velocity = from_b2(ev.velocity_a - ev.velocity_b);
+    to_side(ev.entity_a, body_a, [&](Component& c) {
+      if (ev.entity_b) c.OnContact(contact);
+    });
+    contact.other = ev.entity_a.get();
+    contact.other_collider = col_a;
+    contact.own_collider = col_b;
+    contact.normal = from_b2(ev.normal);
+    contact.relative_velocity = from_b2(ev.velocity_b - ev.velocity_a);
+    to_side(ev.entity_b, body_b, [&](Component& c) {
+      if (ev.entity_a) c.OnContact(contact);
+    });
+  }
+  dispatching.clear();
+}
+
+// ---- queries ----
+
+std::vector<Collider*> Physics::Impl::overlap_circle(Vec2 center, float radius) {
+  sync();
+  std::vector<b2Fixture*> found;
+  FixtureList query;
+  query.out = &found;
+  b2AABB box;
+  box.lowerBound = to_b2(center) - b2Vec2(radius, radius);
+  box.upperBound = to_b2(center) + b2Vec2(radius, radius);
+  world.QueryAABB(&query, box);
+  std::vector<Collider::Impl*> hits;
+  for (b2Fixture* f : found) {
+    Collider::Impl* c = collider_of(f);
+    if (c && c->owner->collider_enabled() && circle_touches(f, to_b2(center), radius))
+      hits.push_back(c);
+  }
+  std::sort(hits.begin(), hits.end(), [](auto* x, auto* y) { return x->order < y->order; });
+  std::vector<Collider*> out;
+  out.reserve(hits.size());
+  for (Collider::Impl* c : hits) out.push_back(c->owner);
+  return out;
+}
+
+void Physics::Impl::clear() {
+  events.clear();
+  for (ContactEvent& ev : dispatching) ev.a = ev.b = nullptr;
+  pairs.clear();
+  next_pairs.clear();
+  manual_triggers.clear();
+  watch.clear();
+  for (Collider::Impl* c : colliders) {
+    c->fixture = nullptr;
+    c->attached = nullptr;
+    c->watch = -1;
+    c->manual_trigger = false;
+    if (c->own_static) c->own_static->body = nullptr, c->own_static->colliders.clear();
+    queue(c);
+  }
+  for (RigidBody::Impl* b : bodies) {
+    b->state.body = nullptr;
+    b->state.colliders.clear();
+    b->has_target = false;
+    queue(b);
+  }
+  for (b2Body* body = world.GetBodyList(); body;) {
+    b2Body* next = body->GetNext();
+    world.DestroyBody(body);
+    body = next;
+  }
+  body_count = 0;
+}
+
+// ---- the service ----
+
+Physics::Physics() : impl_(std::make_unique<Impl>()) { g_newest = this; }
+
+Physics::~Physics() {
+  if (g_newest == this) g_newest = nullptr;
+}
+
+Physics* newest_physics() { return g_newest; }
+
+Vec2 Physics::gravity() const { return from_b2(impl_->world.GetGravity()); }
+void Physics::set_gravity(Vec2 g) { impl_->world.SetGravity(to_b2(g)); }
+
+std::vector<Collider*> Physics::overlap_circle(Vec2 center, float radius) const {
+  return impl_->overlap_circle(center, radius);
+}
+
+void Physics::step(float dt) { impl_->step(dt); }
+void Physics::dispatch_contacts() { impl_->dispatch(); }
+void Physics::clear() { impl_->clear(); }
+size_t Physics::body_count() const { return impl_->body_count; }
+
+}  // namespace host

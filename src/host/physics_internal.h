@@ -1,0 +1,161 @@
+// Book-keeping shared by the physics service and its components: one state per rigid body and
+// per collider, bound to the Physics instance that was current when the component was created.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/physics.h"
+
+namespace host {
+
+// A Box2D body: the one of a RigidBody, or the implicit static body of a collider that has no
+// RigidBody above it.
+struct BodyState {
+  RigidBody* rigid = nullptr;  // null for an implicit static body
+  Entity* entity = nullptr;
+  b2Body* body = nullptr;
+  uint64_t seen = 0;           // transform version of the entity at the last sync
+  b2Vec2 synced_position{0.0f, 0.0f};
+  float synced_angle = 0.0f;
+  std::vector<Collider::Impl*> colliders;
+
+  // Values last handed to Box2D, so changed public fields are applied on the next step.
+  BodyKind kind = BodyKind::Static;
+  float gravity_scale = 1.0f, mass = 1.0f, linear_damping = 0.0f, angular_damping = 0.0f;
+  bool fixed_rotation = false, fast = false;
+
+  b2BodyType box2d_type() const;
+};
+
+// What a body asked for before it was built.
+struct PendingMotion {
+  bool has_velocity = false;
+  Vec2 velocity;
+  bool has_angular = false;
+  float angular = 0.0f;  // degrees per second
+  Vec2 force, impulse;
+};
+
+struct RigidBody::Impl {
+  Physics::Impl* core = nullptr;
+  std::weak_ptr<int> alive;  // expires with the physics service
+  BodyState state;
+  PendingMotion pending;
+  bool registered = false;
+  bool queued = false;       // in the build queue
+  bool has_target = false;   // Moved bodies: reach `target` during the next step
+  Vec2 target;
+  b2Vec2 kept_velocity{0.0f, 0.0f};  // a Moved body's own velocity while it heads for target
+  bool push_pending = false;  // pending force or impulse waits for the colliders' mass
+
+  bool bound() const { return core && !alive.expired(); }
+};
+
+struct Collider::Impl {
+  Physics::Impl* core = nullptr;
+  std::weak_ptr<int> alive;
+  Collider* owner = nullptr;
+  uint64_t order = 0;        // creation order: decides every ordering physics reports
+  bool registered = false;
+  int registry = -1;         // index in the physics' list of colliders
+  bool queued = false;
+  bool circle = false;
+
+  BodyState* attached = nullptr;          // body holding the fixture
+  std::unique_ptr<BodyState> own_static;  // used when no RigidBody is above the entity
+  b2Fixture* fixture = nullptr;
+  int watch = -1;            // index in the physics' watch list while built
+  bool manual_trigger = false;  // in the list of non-dynamic triggers
+
+  // Geometry last built, in the body's frame.
+  b2Vec2 center{0.0f, 0.0f};
+  float angle = 0.0f;
+  b2Vec2 half{0.0f, 0.0f};   // box half extents; x is the radius for circles
+  float area = 0.0f;
+
+  bool bound() const { return core && !alive.expired(); }
+};
+
+
+// A recorded contact begin, dispatched after the step.
+struct ContactEvent {
+  Collider::Impl* a = nullptr;
+  Collider::Impl* b = nullptr;
+  EntityRef entity_a, entity_b;
+  bool trigger = false;
+  b2Vec2 normal{0.0f, 0.0f};  // from a toward b
+  b2Vec2 points[b2_maxManifoldPoints];
+  int point_count = 0;
+  b2Vec2 velocity_a{0.0f, 0.0f}, velocity_b{0.0f, 0.0f};
+};
+
+struct Physics::Impl : b2ContactListener {
+  Impl();
+  ~Impl() override;
+
+  void BeginContact(b2Contact* contact) override;
+
+  void add_body(RigidBody::Impl* b);
+  void remove_body(RigidBody::Impl* b);
+  void add_collider(Collider::Impl* c);
+  void remove_collider(Collider::Impl* c);
+  void queue(RigidBody::Impl* b);
+  void queue(Collider::Impl* c);
+
+  void build_body(RigidBody::Impl* b);
+  void unbuild_body(RigidBody::Impl* b);
+  void set_body_enabled(RigidBody::Impl* b, bool on);
+  void build_collider(Collider::Impl* c);
+  void unbuild_collider(Collider::Impl* c);
+  void refresh_mass(BodyState& s);
+  void update_collider(Collider::Impl* c);  // re-reads fields, transform and scale
+
+  // Brings Box2D up to date with the entities: pending builds, changed body settings,
+  // transforms and scales set by code.
+  void sync();
+  void step(float dt);
+  void write_back();
+  void find_manual_triggers();
+  void dispatch();
+  std::vector<Collider*> overlap_circle(Vec2 center, float radius);
+  void clear();
+
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
+  b2World world{b2Vec2(0.0f, -9.81f)};
+  uint64_t next_order = 1;
+  std::vector<RigidBody::Impl*> bodies;       // registration order
+  std::vector<Collider::Impl*> colliders;     // unordered registry
+  std::vector<RigidBody::Impl*> body_queue;
+  std::vector<Collider::Impl*> collider_queue;
+  struct Watch {
+    Entity* entity;
+    uint64_t seen;
+    Collider::Impl* c;
+  };
+  std::vector<Watch> watch;                   // built colliders
+  std::vector<Collider::Impl*> manual_triggers;  // built triggers on non-dynamic bodies, by order
+  std::vector<Collider::Impl*> reshape;       // scratch for sync
+  std::vector<b2Fixture*> scratch;            // scratch for queries
+  std::vector<ContactEvent> events;
+  std::vector<ContactEvent> dispatching;
+  // Overlapping non-dynamic pairs with a trigger, by (order, order): entry fires once.
+  std::vector<std::pair<Collider::Impl*, Collider::Impl*>> pairs, next_pairs;
+  size_t body_count = 0;
+};
+
+// The Physics that components created without an App bind to.
+Physics* newest_physics();
+
+// Changes whenever the entity's world transform may have changed: the world bumps the
+// version of every descendant when an entity's transform is set.
+inline uint64_t chain_version(const Entity* e) { return e->transform_version(); }
+
+inline b2Vec2 to_b2(Vec2 v) { return {v.x, v.y}; }
+inline Vec2 from_b2(b2Vec2 v) { return {v.x, v.y}; }
+constexpr float kDegrees = 57.29577951308232f;
+
+}  // namespace host

@@ -1,0 +1,327 @@
+// Physics through the components: contacts and their normals, triggers between bodies moved
+// by code, switching colliders, the circle query, shapes following the scale, and hooks that
+// change the world while contacts are being handed out.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/physics.h"
+#include "host/world.h"
+
+namespace {
+
+using host::BodyKind;
+using host::BoxCollider;
+using host::CircleCollider;
+using host::Collider;
+using host::Entity;
+using host::RigidBody;
+using host::Vec2;
+
+// Records what the hooks saw; optional reactions run inside the hook.
+struct Probe : host::Component {
+  struct Hit {
+    std::string other;
+    Vec2 normal;
+    std::vector<Vec2> points;
+    Vec2 relative_velocity;
+  };
+  std::vector<Hit> hits;
+  std::vector<std::string> entries;
+  std::function<void(const host::Contact&)> on_contact;
+  std::function<void(Entity&)> on_trigger;
+
+  void OnContact(const host::Contact& c) override {
+    hits.push_back({c.other->name(), c.normal, c.points, c.relative_velocity});
+    if (on_contact) on_contact(c);
+  }
+  void OnTrigger(Entity& other) override {
+    entries.push_back(other.name());
+    if (on_trigger) on_trigger(other);
+  }
+};
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  PhysicsTest() {
+    world.on_physics_step([this](float dt) { physics.step(dt); });
+    world.on_after_physics_step([this] { physics.dispatch_contacts(); });
+  }
+
+  // An entity with an optional body and a box (or circle, when radius > 0) collider.
+  Entity& make(const std::string& name, Vec2 pos, Vec2 size, std::optional<BodyKind> kind = {},
+               bool trigger = false, float radius = 0.0f) {
+    Entity& e = world.create(name);
+    e.set_position(pos);
+    if (kind) {
+      auto& rb = e.add<RigidBody>();
+      rb.kind = *kind;
+    }
+    Collider* c = nullptr;
+    if (radius > 0.0f) {
+      auto& circle = e.add<CircleCollider>();
+      circle.radius = radius;
+      c = &circle;
+    } else {
+      auto& box = e.add<BoxCollider>();
+      box.size = size;
+      c = &box;
+    }
+    c->is_trigger = trigger;
+    e.add<Probe>();
+    return e;
+  }
+
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) {
+      physics.step(host::Time::kPhysicsStep);
+      physics.dispatch_contacts();
+    }
+  }
+  // Whole frames, so deferred destroys happen too.
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      world.time().begin_frame(1.0f / 60.0f);
+      world.frame();
+    }
+  }
+
+  std::vector<std::string> names(const std::vector<Collider*>& found) {
+    std::vector<std::string> out;
+    for (Collider* c : found) out.push_back(c->entity().name());
+    return out;
+  }
+
+  host::Physics physics;
+  host::World world;
+};
+
+Probe& probe(Entity& e) { return *e.get<Probe>(); }
+
+TEST_F(PhysicsTest, DynamicBoxLandsOnStaticBoxAndEachSideIsPushedAwayFromTheOther) {
+  Entity& ground = make("ground", {0, 0}, {4, 1});
+  Entity& box = make("box", {0, 2}, {1, 1}, BodyKind::Dynamic);
+  steps(100);
+
+  ASSERT_EQ(probe(box).hits.size(), 1u);
+  ASSERT_EQ(probe(ground).hits.size(), 1u);
+  const auto& falling = probe(box).hits[0];
+  const auto& below = probe(ground).hits[0];
+  EXPECT_EQ(falling.other, "ground");
+  EXPECT_EQ(below.other, "box");
+  EXPECT_NEAR(falling.normal.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(falling.normal.y, 1.0f, 1e-4f);  // the box is pushed up
+  EXPECT_NEAR(below.normal.y, -1.0f, 1e-4f);   // the ground is pushed down
+  ASSERT_EQ(falling.points.size(), 2u);
+  for (Vec2 p : falling.points) EXPECT_NEAR(p.y, 0.5f, 0.02f);
+  EXPECT_LT(falling.relative_velocity.y, -1.0f);  // it was falling onto the ground
+  EXPECT_NEAR(below.relative_velocity.y, -falling.relative_velocity.y, 1e-4f);
+
+  // The step wrote the body back into the entity: resting on the ground's top.
+  EXPECT_NEAR(box.position().y, 1.0f, 0.02f);
+  EXPECT_NEAR(ground.position().y, 0.0f, 1e-6f);
+}
+
+TEST_F(PhysicsTest, SwitchedOffColliderIsNeitherHitNorFoundUntilSwitchedOn) {
+  struct Case {
+    const char* how;
+    std::function<void(Entity&, bool)> set;
+  };
+  const Case cases[] = {
+      {"component", [](Entity& e, bool on) { e.get<BoxCollider>()->switch_on(on); }},
+      {"entity", [](Entity& e, bool on) { e.set_active(on); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Entity& ground = make(std::string("ground-") + c.how, {0, 0}, {4, 1});
+    Entity& box = make(std::string("box-") + c.how, {0, 2}, {1, 1}, BodyKind::Dynamic);
+    steps(1);  // built while on, then switched off
+    c.set(ground, false);
+    EXPECT_TRUE(physics.overlap_circle({0, 0}, 0.1f).empty());
+    steps(60);
+    EXPECT_TRUE(probe(box).hits.empty());
+    EXPECT_LT(box.position().y, -1.0f);  // fell through
+
+    c.set(ground, true);
+    EXPECT_EQ(names(physics.overlap_circle({0, 0}, 0.1f)), std::vector<std::string>{ground.name()});
+    ground.destroy();
+    box.destroy();
+    frames(1);
+  }
+}
+
+TEST_F(PhysicsTest, TriggerFiresOnceOnEntryAndAgainAfterLeaving) {
+  struct Case {
+    const char* name;
+    std::optional<BodyKind> mover, target;
+  };
+  const Case cases[] = {
+      {"moved-moved", BodyKind::Moved, BodyKind::Moved},
+      {"moved-static", BodyKind::Moved, std::nullopt},
+      {"static-static", std::nullopt, std::nullopt},
+      {"dynamic-static", BodyKind::Dynamic, std::nullopt},  // Box2D's own path
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entity& pickup = make("pickup", {0, 0}, {0.5f, 0.5f}, c.target, /*trigger=*/true);
+    Entity& collector = make("collector", {-3, 0}, {}, c.mover, false, 0.4f);
+    if (auto* rb = collector.get<RigidBody>()) rb->gravity_scale = 0.0f;
+
+    auto sweep = [&](float from, float to) {
+      for (int i = 0; i <= 20; ++i) {
+        collector.set_position({from + (to - from) * i / 20.0f, 0});
+        steps(1);
+      }
+    };
+    sweep(-3, 0);  // enters and stays inside for several steps
+    EXPECT_EQ(probe(pickup).entries, std::vector<std::string>{"collector"});
+    EXPECT_EQ(probe(collector).entries, std::vector<std::string>{"pickup"});
+    EXPECT_TRUE(probe(pickup).hits.empty());  // a trigger makes no solid contact
+
+    sweep(0, 3);   // leaves
+    sweep(3, 0);   // and comes back
+    EXPECT_EQ(probe(pickup).entries.size(), 2u);
+    EXPECT_EQ(probe(collector).entries.size(), 2u);
+
+    pickup.destroy();
+    collector.destroy();
+    frames(1);
+  }
+}
+
+TEST_F(PhysicsTest, TriggerSwitchedOnInsideBlocksTouchesEachOnce) {
+  // The TNT ball's blast: a trigger switched on for a few steps over static blocks.
+  Entity& ball = make("ball", {0, 0}, {}, BodyKind::Dynamic, false, 0.25f);
+  ball.get<RigidBody>()->gravity_scale = 0.0f;
+  auto& blast = ball.add<CircleCollider>();
+  blast.radius = 1.2f;
+  blast.is_trigger = true;
+  blast.switch_on(false);
+  Entity& left = make("left", {-1, 0}, {1, 1});
+  Entity& right = make("right", {1, 0}, {1, 1});
+  Entity& far = make("far", {3, 0}, {1, 1});
+  steps(1);
+
+  for (int round = 1; round <= 2; ++round) {
+    blast.switch_on(true);
+    steps(3);
+    blast.switch_on(false);
+    steps(3);
+    EXPECT_EQ(probe(left).entries.size(), size_t(round));
+    EXPECT_EQ(probe(right).entries.size(), size_t(round));
+    EXPECT_TRUE(probe(far).entries.empty());
+  }
+  EXPECT_EQ(probe(left).entries[0], "ball");
+}
+
+TEST_F(PhysicsTest, CircleQueryFindsExactlyTheOverlappingCollidersInCreationOrder) {
+  // A 5x5 grid of unit blocks around the origin, plus shapes whose bounds reach into the
+  // circle while the shapes themselves stay out.
+  std::vector<std::string> expected;
+  for (int y = -2; y <= 2; ++y)
+    for (int x = -2; x <= 2; ++x) {
+      std::string n = "c" + std::to_string(x) + "," + std::to_string(y);
+      make(n, {float(x), float(y)}, {1, 1});
+      // Closest point of the block to the origin within 1.2.
+      float dx = std::max(0.0f, std::abs(float(x)) - 0.5f);
+      float dy = std::max(0.0f, std::abs(float(y)) - 0.5f);
+      if (dx * dx + dy * dy < 1.2f * 1.2f) expected.push_back(n);
+    }
+  ASSERT_EQ(expected.size(), 9u);
+  make("small-circle-out", {1.0f, 1.0f}, {}, {}, false, 0.15f);  // 1.264 from the origin
+  make("small-circle-in", {-1.0f, 1.0f}, {}, {}, false, 0.3f);   // 1.114 from the origin
+  expected.push_back("small-circle-in");
+  Entity& diamond = make("diamond-out", {1.1f, -1.1f}, {0.2f, 0.2f});
+  diamond.set_rotation(45.0f);  // nearest corner 1.414 away, bounds reach 0.96
+  make("moving-in", {0.0f, 1.0f}, {0.2f, 0.2f}, BodyKind::Dynamic, true);
+  expected.push_back("moving-in");
+
+  EXPECT_EQ(names(physics.overlap_circle({0, 0}, 1.2f)), expected);
+  EXPECT_TRUE(physics.overlap_circle({0, 10}, 1.0f).empty());
+}
+
+TEST_F(PhysicsTest, ShapesFollowTheEntityScale) {
+  Entity& ground = make("ground", {0, 0}, {10, 1});
+  Entity& box = make("box", {0, 1.0f}, {1, 1}, BodyKind::Dynamic);
+  box.get<RigidBody>()->mass = 2.0f;
+  steps(30);
+  ASSERT_NEAR(box.position().y, 1.0f, 0.02f);
+  const size_t landed = probe(box).hits.size();
+
+  // Growing while resting: the box stands taller, and that is no new touch.
+  box.set_local_scale(2.0f);
+  steps(30);
+  EXPECT_NEAR(box.position().y, 1.5f, 0.02f);
+  EXPECT_EQ(probe(box).hits.size(), landed);
+
+  // The mass stays the given one whatever the size: an impulse of 2 gives 1 unit/s.
+  physics.set_gravity({0, 0});
+  box.get<RigidBody>()->set_velocity({0, 0});
+  box.get<RigidBody>()->add_impulse({2, 0});
+  EXPECT_NEAR(box.get<RigidBody>()->velocity().x, 1.0f, 1e-4f);
+
+  // A static block shrinking as it breaks: queries near its old edge miss it.
+  EXPECT_EQ(names(physics.overlap_circle({4.8f, 0}, 0.1f)), std::vector<std::string>{"ground"});
+  ground.set_local_scale(Vec2{0.5f, 1.0f});
+  EXPECT_TRUE(physics.overlap_circle({4.8f, 0}, 0.1f).empty());
+  EXPECT_EQ(names(physics.overlap_circle({2.4f, 0}, 0.1f)), std::vector<std::string>{"ground"});
+
+  // A collider on a child entity follows its parent's scale and position.
+  Entity& holder = world.create("holder");
+  Entity& child = world.create("child", &holder);
+  child.set_local_position({1, 0});
+  child.add<BoxCollider>();
+  holder.set_position({20, 0});
+  holder.set_local_scale(3.0f);  // child now at (23, 0), 3 units wide
+  EXPECT_EQ(names(physics.overlap_circle({24.4f, 0}, 0.05f)), std::vector<std::string>{"child"});
+  EXPECT_TRUE(physics.overlap_circle({21.0f, 0}, 0.05f).empty());
+}
+
+TEST_F(PhysicsTest, HooksMayDestroyOrSwitchOffEntitiesWhileContactsAreHandedOut) {
+  struct Case {
+    const char* name;
+    std::function<void(Entity&)> act;
+    size_t ground_hears, each_box_hears;
+  };
+  const Case cases[] = {
+      // A destroyed entity lives to the end of the frame, so its queued contacts still arrive.
+      {"destroy", [](Entity& e) { e.destroy(); }, 2, 1},
+      // A switched-off entity is out of contacts at once: the second landing is dropped, and
+      // the boxes, switched off before their turn, hear nothing.
+      {"deactivate", [](Entity& e) { e.set_active(false); }, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t bodies_before = physics.body_count();
+    Entity& ground = make("ground", {0, 0}, {6, 1});
+    Entity& a = make("a", {-1, 1.05f}, {1, 1}, BodyKind::Dynamic);
+    Entity& b = make("b", {1, 1.05f}, {1, 1}, BodyKind::Dynamic);
+    host::EntityRef ground_ref = &ground, ra = &a, rb = &b;
+    size_t box_hits[2] = {0, 0};
+    probe(a).on_contact = [&](const host::Contact&) { ++box_hits[0]; };
+    probe(b).on_contact = [&](const host::Contact&) { ++box_hits[1]; };
+    size_t ground_hits = 0;
+    // Both boxes land in the same step; the ground acts on both and on itself at each touch.
+    probe(ground).on_contact = [&](const host::Contact&) {
+      ++ground_hits;
+      for (host::EntityRef r : {ra, rb, ground_ref})
+        if (r) c.act(*r);
+    };
+    frames(30);
+
+    EXPECT_EQ(ground_hits, c.ground_hears);
+    EXPECT_EQ(box_hits[0], c.each_box_hears);
+    EXPECT_EQ(box_hits[1], c.each_box_hears);
+    for (host::EntityRef r : {ra, rb, ground_ref})
+      if (r) r->destroy();
+    frames(1);
+    EXPECT_FALSE(ra || rb || ground_ref);
+    EXPECT_EQ(physics.body_count(), bodies_before);  // their bodies went with them
+    frames(5);  // and the world goes on
+  }
+}
+
+}  // namespace
