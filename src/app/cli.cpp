@@ -66,10 +66,12 @@ int run_cli(int argc, char** argv) {
   std::string root_size, play_size, sim_size, shot_size;
   add_game_options(&cli, root_opts, root_size);
   cli.add_flag("--fullscreen", root_opts.fullscreen, "Start full screen");
+  cli.add_option("--capture-audio", root_opts.capture_audio, "Also record the sound to a WAV");
 
   CLI::App* play = cli.add_subcommand("play", "Play in a window (the default)");
   add_game_options(play, play_opts, play_size);
   play->add_flag("--fullscreen", play_opts.fullscreen, "Start full screen");
+  play->add_option("--capture-audio", play_opts.capture_audio, "Also record the sound to a WAV");
 
   CLI::App* sim = cli.add_subcommand("sim", "Run headless at a fixed 1/60 s frame time");
   add_game_options(sim, sim_opts, sim_size);

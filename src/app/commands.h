@@ -18,6 +18,7 @@ struct RunOptions {
   bool bot = false;
   bool json = false;
   std::string out;             // shot: the PNG to write
+  std::string capture_audio;   // play: also record the mix to this WAV file
 };
 
 int run_play(const RunOptions& o);

@@ -163,7 +163,7 @@ int run_play(const RunOptions& o) {
     return kExitFailure;
   }
   app->set_renderer(std::move(renderer));
-  auto audio = host::make_device_audio(&error);
+  auto audio = host::make_device_audio(&error, o.capture_audio);
   if (!audio) {
     host::log::warning("no sound device (" + error + "); playing without sound");
     audio = host::make_null_audio();

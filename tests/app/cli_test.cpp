@@ -1,0 +1,315 @@
+// End to end through the built binary: the prefs verbs, argument errors, a headless run and
+// its summary, input script errors, the data directory's lock and where data goes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "host/app.h"
+#include "host/json.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pickfall-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    tmp_ = tmpl;
+    data_ = (tmp_ / "data").string();
+  }
+  void TearDown() override { fs::remove_all(tmp_); }
+
+  // Runs the game binary. `env` entries replace (or, with an empty value, remove) variables.
+  Result run(const std::vector<std::string>& args,
+             const std::map<std::string, std::string>& env = {}) {
+    std::vector<std::string> argv_s{PICKFALL_BINARY};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; *e; ++e) {
+      std::string kv = *e;
+      auto eq = kv.find('=');
+      if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    // Never the tester's own data, and no display or sound device needed.
+    vars["HOME"] = (tmp_ / "home").string();
+    vars.erase("PICKFALL_DATA_DIR");
+    vars.erase("XDG_DATA_HOME");
+    vars["SDL_VIDEODRIVER"] = "dummy";
+    vars["SDL_AUDIODRIVER"] = "dummy";
+    for (const auto& [k, v] : env) {
+      if (v.empty()) vars.erase(k);
+      else vars[k] = v;
+    }
+    std::vector<std::string> env_s;
+    for (const auto& [k, v] : vars) env_s.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& e : env_s) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    fs::path out = tmp_ / "stdout", err = tmp_ / "stderr";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Result r;
+    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+      r.err = "spawn failed";
+      return r;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+  }
+
+  Result prefs(std::vector<std::string> args) {
+    args.insert(args.begin(), "prefs");
+    args.push_back("--data-dir");
+    args.push_back(data_);
+    return run(args);
+  }
+
+  std::string write_script(const std::string& text) {
+    fs::path p = tmp_ / "script.txt";
+    std::ofstream(p) << text;
+    return p.string();
+  }
+
+  fs::path tmp_;
+  std::string data_;
+};
+
+TEST_F(CliTest, PrefsSetGetListDeleteReset) {
+  struct Set {
+    std::vector<std::string> args;
+    std::string shown;
+  };
+  const Set sets[] = {
+      {{"cobre", "int", "7"}, "7"},
+      {{"rubi", "int", "-5"}, "-5"},
+      {{"SizeCoin", "float", "0.1"}, "0.1"},
+      {{"Bar", "float", "-1e-3"}, "-0.001"},
+      {{"doubleD_Time", "string", "2024-01-02 03:04:05"}, "2024-01-02 03:04:05"},
+      {{"quote", "string", "it's \"x\"; DROP TABLE prefs"}, "it's \"x\"; DROP TABLE prefs"},
+  };
+  for (const Set& s : sets) {
+    std::vector<std::string> args{"set"};
+    args.insert(args.end(), s.args.begin(), s.args.end());
+    Result set = prefs(args);
+    ASSERT_EQ(set.code, 0) << s.args[0] << ": " << set.err;
+    Result get = prefs({"get", s.args[0]});
+    EXPECT_EQ(get.code, 0) << get.err;
+    EXPECT_EQ(get.out, s.shown + "\n");
+  }
+
+  Result list = prefs({"list"});
+  ASSERT_EQ(list.code, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "Bar float -0.001\n"
+            "SizeCoin float 0.1\n"
+            "cobre int 7\n"
+            "doubleD_Time string 2024-01-02 03:04:05\n"
+            "quote string it's \"x\"; DROP TABLE prefs\n"
+            "rubi int -5\n");
+
+  Result absent = prefs({"get", "oro"});
+  EXPECT_EQ(absent.code, 1);
+  EXPECT_EQ(absent.out, "");
+
+  EXPECT_EQ(prefs({"delete", "cobre"}).code, 0);
+  EXPECT_EQ(prefs({"get", "cobre"}).code, 1);
+  EXPECT_EQ(prefs({"delete", "cobre"}).code, 1);  // nothing to delete, said so
+
+  EXPECT_EQ(prefs({"reset"}).code, 0);
+  Result empty = prefs({"list"});
+  EXPECT_EQ(empty.code, 0);
+  EXPECT_EQ(empty.out, "");
+}
+
+TEST_F(CliTest, BadArgumentsAreUsageErrorsAndWriteNothing) {
+  ASSERT_EQ(prefs({"set", "cobre", "int", "3"}).code, 0);
+  const std::vector<std::vector<std::string>> bad = {
+      {"sim", "--frames", "nope"},
+      {"sim", "--frames", "-3"},
+      {"sim"},
+      {"sim", "--frames", "5", "--seconds", "1"},
+      {"sim", "--frames", "5", "--scene", "level9"},
+      {"sim", "--frames", "5", "--input", "/no/such/script"},
+      {"shot", "--frames", "1"},
+      {"shot", "--out", "x.png", "--size", "12x"},
+      {"--size", "540by960"},
+      {"--data-dir", "x", "sim", "--frames", "1"},
+      {"bogus"},
+      {"prefs"},
+      {"prefs", "get"},
+      {"prefs", "set", "cobre", "int", "abc"},
+      {"prefs", "set", "cobre", "int", "99999999999"},
+      {"prefs", "set", "cobre", "int", "7.5"},
+      {"prefs", "set", "cobre", "float", "nan"},
+      {"prefs", "set", "cobre", "float", "1e39"},
+      {"prefs", "set", "cobre", "double", "1"},
+      {"prefs", "set", "cobre", "int"},
+  };
+  for (auto args : bad) {
+    std::string shown;
+    for (auto& a : args) shown += a + " ";
+    if (args[0] == "prefs" || args[0] == "sim" || args[0] == "shot") {
+      args.push_back("--data-dir");
+      args.push_back(data_);
+    }
+    Result r = run(args);
+    EXPECT_EQ(r.code, 2) << shown << r.err;
+    EXPECT_NE(r.err.find("pickfall"), std::string::npos) << shown << r.err;
+    EXPECT_EQ(r.out, "") << shown;
+  }
+  Result list = prefs({"list"});
+  EXPECT_EQ(list.out, "cobre int 3\n");
+  // The message names what was wrong.
+  Result frames = run({"sim", "--frames", "nope", "--data-dir", data_});
+  EXPECT_NE(frames.err.find("--frames"), std::string::npos) << frames.err;
+  EXPECT_NE(frames.err.find("--help"), std::string::npos) << frames.err;
+}
+
+TEST_F(CliTest, SimJsonSummary) {
+  ASSERT_EQ(prefs({"set", "cobre", "int", "7"}).code, 0);
+  ASSERT_EQ(prefs({"set", "esmeralda", "int", "2"}).code, 0);
+  Result r = run({"sim", "--frames", "600", "--json", "--seed", "5", "--data-dir", data_});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string error;
+  auto j = host::json_parse(r.out, &error);
+  ASSERT_TRUE(j.has_value()) << error << "\n" << r.out;
+  EXPECT_EQ((*j)["frames"], 600);
+  EXPECT_NEAR((*j)["game_time"].get<double>(), 10.0, 0.05);
+  EXPECT_TRUE((*j)["wall_seconds"].is_number());
+  EXPECT_EQ((*j)["scene"], 0);
+  for (const char* key : {"pickaxe", "depth", "biome", "entities", "log", "labels"})
+    EXPECT_TRUE(j->contains(key)) << key;
+  EXPECT_EQ((*j)["wallet"], host::Json({{"cobre", 7}, {"rubi", 0}, {"oro", 0}, {"diamante", 0},
+                                        {"esmeralda", 2}}));
+  long sum = 0;
+  for (auto& [tag, n] : (*j)["entities"].items())
+    if (tag != "total") sum += n.get<long>();
+  EXPECT_EQ((*j)["entities"]["total"].get<long>(), sum);
+  EXPECT_GT(sum, 0);
+  for (const char* level : {"info", "warning", "error"})
+    EXPECT_TRUE((*j)["log"][level].is_number()) << level;
+
+  // --seconds is the same length in frames.
+  Result s = run({"sim", "--seconds", "0.5", "--json", "--data-dir", data_});
+  ASSERT_EQ(s.code, 0) << s.err;
+  EXPECT_EQ((*host::json_parse(s.out))["frames"], 30);
+}
+
+TEST_F(CliTest, ScriptErrorsStopTheRunWithAMessage) {
+  Result bad_line = run({"sim", "--frames", "10", "--data-dir", data_, "--input",
+                         write_script("0 press 10 10\n3 hop\n")});
+  EXPECT_EQ(bad_line.code, 2);
+  EXPECT_NE(bad_line.err.find("line 2"), std::string::npos) << bad_line.err;
+
+  Result missing = run({"sim", "--frames", "60", "--json", "--data-dir", data_, "--input",
+                        write_script("# a widget that is not there\n5 click NoSuchWidget\n")});
+  EXPECT_NE(missing.code, 0);
+  EXPECT_NE(missing.err.find("NoSuchWidget"), std::string::npos) << missing.err;
+  auto j = host::json_parse(missing.out);
+  ASSERT_TRUE(j.has_value()) << missing.out;
+  EXPECT_LT((*j)["frames"].get<long>(), 60);  // stopped where it failed
+
+  Result quit = run({"sim", "--frames", "600", "--json", "--data-dir", data_, "--input",
+                     write_script("10 quit\n")});
+  EXPECT_EQ(quit.code, 0) << quit.err;
+  EXPECT_EQ((*host::json_parse(quit.out))["frames"], 11);
+}
+
+TEST_F(CliTest, SecondProcessOnTheSameDataIsRefused) {
+  fs::create_directories(data_);
+  std::string error;
+  int fd = host::lock_data_dir(data_, &error);
+  ASSERT_GE(fd, 0) << error;
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"sim", "--frames", "1"}, {"prefs", "set", "cobre", "int", "1"},
+        {"prefs", "reset"}}) {
+    args.push_back("--data-dir");
+    args.push_back(data_);
+    Result r = run(args);
+    EXPECT_EQ(r.code, 1) << args[0];
+    EXPECT_NE(r.err.find("another Pickfall is already running with data directory " + data_),
+              std::string::npos)
+        << r.err;
+  }
+  // Reading needs no lock.
+  EXPECT_EQ(prefs({"list"}).code, 0);
+  close(fd);
+  EXPECT_EQ(prefs({"set", "cobre", "int", "1"}).code, 0);
+  EXPECT_EQ(run({"sim", "--frames", "1", "--data-dir", data_}).code, 0);
+}
+
+TEST_F(CliTest, DataDirectoryPrecedence) {
+  const std::string flag = (tmp_ / "flag").string(), mine = (tmp_ / "mine").string(),
+                    xdg = (tmp_ / "xdg").string();
+  struct Case {
+    bool use_flag;
+    std::map<std::string, std::string> env;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {true, {{"PICKFALL_DATA_DIR", mine}, {"XDG_DATA_HOME", xdg}}, flag},
+      {false, {{"PICKFALL_DATA_DIR", mine}, {"XDG_DATA_HOME", xdg}}, mine},
+      {false, {{"XDG_DATA_HOME", xdg}}, xdg + "/pickfall"},
+      {false, {{"XDG_DATA_HOME", "relative/xdg"}}, (tmp_ / "home/.local/share/pickfall").string()},
+      {false, {}, (tmp_ / "home/.local/share/pickfall").string()},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"prefs", "set", "cobre", "int", "1"};
+    if (c.use_flag) args.insert(args.end(), {"--data-dir", flag});
+    Result r = run(args, c.env);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::exists(c.expected + "/prefs.sqlite3")) << c.expected;
+    fs::remove_all(c.expected);
+  }
+}
+
+TEST_F(CliTest, ShotWritesAPng) {
+  std::string png = (tmp_ / "menu.png").string();
+  Result r = run({"shot", "--frames", "3", "--size", "270x480", "--out", png, "--data-dir", data_});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string bytes = slurp(png);
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+  Result nowhere = run({"shot", "--frames", "1", "--out", (tmp_ / "no/dir/x.png").string(),
+                        "--data-dir", data_});
+  EXPECT_EQ(nowhere.code, 1);
+  EXPECT_NE(nowhere.err.find("no/dir/x.png"), std::string::npos) << nowhere.err;
+}
+
+}  // namespace
