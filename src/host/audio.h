@@ -88,6 +88,8 @@ class AudioBackend {
   virtual float group_gain(const std::string& group) const = 0;  // 1 when never set
   // Once per frame from the app (starts voices whose clips finished rendering).
   virtual void update() {}
+  // Seconds of output the device has mixed so far (0 for the null backend).
+  virtual double mixed_seconds() const { return 0.0; }
   // Everything started so far (the null backend keeps it; the real one too).
   const std::vector<Played>& history() const { return history_; }
   void clear_history() { history_.clear(); }

@@ -38,11 +38,6 @@ class WavCapture {
     std::fclose(f_);
     f_ = nullptr;
   }
-  uint32_t bytes() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return bytes_;
-  }
-
  private:
   void put32(uint32_t v) { std::fwrite(&v, 4, 1, f_); }
   void put16(uint16_t v) { std::fwrite(&v, 2, 1, f_); }
@@ -97,8 +92,8 @@ class DeviceAudio : public AudioBackend {
         if (error) *error = "cannot write " + capture_wav;
         return false;
       }
-      Mix_SetPostMix(&DeviceAudio::post_mix, this);
     }
+    Mix_SetPostMix(&DeviceAudio::post_mix, this);
     return true;
   }
 
@@ -157,7 +152,7 @@ class DeviceAudio : public AudioBackend {
     }
   }
 
-  uint32_t captured_bytes() { return capture_.bytes(); }
+  double mixed_seconds() const override { return double(mixed_frames_.load()) / kAudioRate; }
 
  private:
   struct Chan {
@@ -222,7 +217,9 @@ class DeviceAudio : public AudioBackend {
   }
 
   static void post_mix(void* udata, Uint8* stream, int len) {
-    static_cast<DeviceAudio*>(udata)->capture_.write(stream, len);
+    auto* self = static_cast<DeviceAudio*>(udata);
+    self->capture_.write(stream, len);
+    self->mixed_frames_ += uint64_t(len / 2);
   }
 
   bool open_ = false;
@@ -231,6 +228,7 @@ class DeviceAudio : public AudioBackend {
   std::map<const AudioClip*, ChunkEntry> chunks_;
   std::map<std::string, float> gains_;
   WavCapture capture_;
+  std::atomic<uint64_t> mixed_frames_{0};
   int next_id_ = 1;
 };
 

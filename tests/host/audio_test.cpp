@@ -1,0 +1,171 @@
+// Host audio: the decibel mapping, sources on the null backend, and the SDL_mixer backend's
+// mixed output captured to WAV through SDL's disk driver (no sound device needed).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "host/audio.h"
+#include "support/harness.h"
+
+namespace {
+
+testkit::GameOptions bare() {
+  testkit::GameOptions o;
+  o.register_scenes = false;
+  return o;
+}
+
+host::ClipPtr tone_clip(const std::string& name, float hz, float amplitude, float seconds) {
+  std::vector<int16_t> s(size_t(seconds * host::kAudioRate));
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] = int16_t(std::lround(amplitude * 32767.0f *
+                               std::sin(2.0f * 3.14159265f * hz * float(i) / host::kAudioRate)));
+  return host::AudioClip::make(name, std::move(s));
+}
+
+TEST(Decibels, MapToGainWithSilenceAtMinus80) {
+  const struct {
+    float db, gain;
+  } cases[] = {{0.0f, 1.0f}, {-6.0206f, 0.5f}, {-20.0f, 0.1f}, {-40.0f, 0.01f},
+               {-80.0f, 0.0f}, {-120.0f, 0.0f}, {6.0206f, 2.0f}};
+  for (auto c : cases) EXPECT_NEAR(host::decibels_to_gain(c.db), c.gain, 1e-4f) << c.db << " dB";
+}
+
+TEST(Mixer, ParametersReachTheirGroupsAtOnceAndANewBackendGetsThem) {
+  testkit::TestGame game(bare());
+  host::Mixer& mixer = game.app().mixer();
+  mixer.set_parameter("SFXVolume", -20.0f);
+  mixer.set_parameter("MusicVolume", -80.0f);
+  auto& backend = game.app().audio();
+  EXPECT_NEAR(backend.group_gain("SFX"), 0.1f, 1e-5f);
+  EXPECT_EQ(backend.group_gain("Music"), 0.0f);
+  EXPECT_NEAR(mixer.parameter("SFXVolume"), -20.0f, 1e-6f);
+  EXPECT_EQ(mixer.parameter("Unknown"), 0.0f);
+
+  game.app().set_audio(host::make_null_audio());
+  EXPECT_NEAR(game.app().audio().group_gain("SFX"), 0.1f, 1e-5f);
+  EXPECT_EQ(game.app().audio().group_gain("Music"), 0.0f);
+}
+
+TEST(AudioSource, PlaysForItsLengthInRealTimeEvenWhenTimeStandsStill) {
+  testkit::TestGame game(bare());
+  auto& e = game.world().create("Speaker");
+  auto& source = e.add<host::AudioSource>();
+  source.clip = tone_clip("beep", 440, 0.5f, 0.5f);
+  game.time().set_time_scale(0.0f);
+  source.play();
+  EXPECT_TRUE(source.is_playing());
+  game.step_seconds(0.45);
+  EXPECT_TRUE(source.is_playing());
+  game.step_seconds(0.1);
+  EXPECT_FALSE(source.is_playing());
+
+  source.loop = true;
+  source.play();
+  game.step_seconds(2.0);
+  EXPECT_TRUE(source.is_playing());
+  source.stop();
+  EXPECT_FALSE(source.is_playing());
+}
+
+TEST(AudioSource, OneShotsOverlapAndAreRecordedOnTheEffectsGroup) {
+  testkit::TestGame game(bare());
+  auto& e = game.world().create("Speaker");
+  auto& source = e.add<host::AudioSource>();
+  source.volume = 0.4f;
+  source.clip = tone_clip("loop", 220, 0.5f, 1.0f);
+  source.play();
+  auto hit = tone_clip("hit", 880, 0.5f, 0.2f);
+  source.play_one_shot(hit);
+  source.play_one_shot(hit, 0.5f);
+  EXPECT_TRUE(source.is_playing());  // the one-shots do not cut the clip
+
+  const auto& h = game.app().audio().history();
+  ASSERT_EQ(h.size(), 3u);
+  EXPECT_EQ(h[0].clip, "loop");
+  EXPECT_FALSE(h[0].one_shot);
+  EXPECT_EQ(h[1].clip, "hit");
+  EXPECT_TRUE(h[1].one_shot);
+  EXPECT_EQ(h[1].group, "SFX");
+  EXPECT_FLOAT_EQ(h[1].volume, 0.4f);
+  EXPECT_FLOAT_EQ(h[2].volume, 0.2f);
+}
+
+// Amplitude of one frequency in a stretch of samples (single-bin DFT).
+float amplitude_at(const std::vector<int16_t>& s, size_t from, size_t count, float hz) {
+  double re = 0, im = 0;
+  for (size_t i = 0; i < count; ++i) {
+    double w = 2.0 * M_PI * hz * double(from + i) / host::kAudioRate;
+    double v = s[from + i] / 32767.0;
+    re += v * std::cos(w);
+    im += v * std::sin(w);
+  }
+  return float(2.0 * std::sqrt(re * re + im * im) / double(count));
+}
+
+std::vector<int16_t> read_wav(const std::string& path, int* channels, int* rate) {
+  std::ifstream f(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
+  if (bytes.size() < 44) return {};
+  auto u16 = [&](size_t at) { return int(uint8_t(bytes[at])) | int(uint8_t(bytes[at + 1])) << 8; };
+  *channels = u16(22);
+  *rate = u16(24) | u16(26) << 16;
+  uint32_t n = uint32_t(u16(40)) | uint32_t(u16(42)) << 16;
+  std::vector<int16_t> s(std::min<size_t>(n, bytes.size() - 44) / 2);
+  std::memcpy(s.data(), bytes.data() + 44, s.size() * 2);
+  return s;
+}
+
+void wait_for_mix(const host::AudioBackend& b, double seconds) {
+  for (int i = 0; i < 2000 && b.mixed_seconds() < seconds; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+TEST(DeviceAudio, CapturedMixHasEachGroupAtItsLevelAndASilencedGroupDrops) {
+  testkit::TempDir dir;
+  const std::string wav = dir.file("mix.wav");
+  // SDL's disk driver mixes without hardware, as fast as it can.
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  testkit::TestGame game(bare());
+  std::string error;
+  auto device = host::make_device_audio(&error, wav);
+  ASSERT_NE(device, nullptr) << error;
+  host::AudioBackend* b = device.get();
+  game.app().set_audio(std::move(device));
+  host::Mixer& mixer = game.app().mixer();
+  mixer.set_parameter("MusicVolume", 0.0f);
+  mixer.set_parameter("SFXVolume", -6.0206f);  // half
+
+  b->start(tone_clip("music", 220, 0.5f, 1.0f), 1.0f, "Music", true);
+  b->start(tone_clip("effect", 1000, 0.5f, 1.0f), 0.8f, "SFX", true);
+  const double before = b->mixed_seconds();
+  wait_for_mix(*b, before + 0.6);
+  mixer.set_parameter("MusicVolume", -80.0f);
+  const double at_change = b->mixed_seconds();
+  wait_for_mix(*b, at_change + 1.0);
+  game.app().set_audio(nullptr);  // closes the device and the WAV
+
+  int channels = 0, rate = 0;
+  auto s = read_wav(wav, &channels, &rate);
+  EXPECT_EQ(channels, 1);
+  EXPECT_EQ(rate, host::kAudioRate);
+  const size_t second = host::kAudioRate;
+  ASSERT_GT(s.size(), size_t((at_change + 0.9) * second));
+  // Before the change: music at full, the effect at 0.5 x its 0.8 volume.
+  const size_t early = size_t((before + 0.1) * second), span = second / 5;
+  EXPECT_NEAR(amplitude_at(s, early, span, 220), 0.5f, 0.02f);
+  EXPECT_NEAR(amplitude_at(s, early, span, 1000), 0.2f, 0.02f);
+  // The last stretch was mixed after the music slider went to -80 dB.
+  const size_t late = s.size() - span;
+  EXPECT_LT(amplitude_at(s, late, span, 220), 0.003f);
+  EXPECT_NEAR(amplitude_at(s, late, span, 1000), 0.2f, 0.02f);
+}
+
+}  // namespace
