@@ -1,10 +1,198 @@
-// The main menu scene.
+// The main menu scene (build index 0): title, play, ranking, achievements, settings with the
+// statistics page, the delete-all confirmation and the message window. Also makes the
+// long-lived clients every scene relies on.
+#include <array>
+#include <functional>
+#include <string>
+
+#include "art/blocks.h"
+#include "art/icons.h"
+#include "audio/audio_settings.h"
+#include "host/app.h"
+#include "host/render.h"
+#include "menus/logros_leader.h"
+#include "menus/menui.h"
+#include "scenes/ambience.h"
+#include "scenes/hud_widgets.h"
+#include "scenes/menu_anim.h"
+#include "scenes/menu_scene.h"
 #include "scenes/scenes.h"
+#include "scenes/style.h"
+#include "scenes/world_content.h"
 
 namespace scenes {
+namespace {
 
-void build_main_menu(host::World& /*world*/) {}
+using host::Color;
+using host::Vec2;
 
-void ensure_persistent_clients(host::World& /*world*/) {}
+// Main-menu background per biome group: sky, topsoil, stone, ice, magma, the deep void.
+constexpr std::array<Color, 6> kColoresMenu{Color::hex(0x5fa8d3), Color::hex(0x7a5a3c),
+                                            Color::hex(0x56606e), Color::hex(0x7fb8d6),
+                                            Color::hex(0x8a3326), Color::hex(0x2a1f45)};
+
+constexpr Vec2 kCentro{host::kCanvasWidth / 2, host::kCanvasHeight / 2};
+constexpr Vec2 kVentana{940, 1500};
+
+using menu::Llamar;
+
+host::Animator& Animar(host::Entity& e, host::AnimControllerPtr c) {
+  auto& a = e.add<host::Animator>();
+  a.set_controller(std::move(c));
+  return a;
+}
+
+host::Image& Ventana(host::World& w, const std::string& name, host::Entity* canvas, Vec2 size) {
+  host::Image& img = hud::Panel(w, name, canvas, kCentro, size, style::kPanel, 48, 8,
+                                style::kPanelEdge);
+  img.catches_input = true;  // presses inside the window never reach the menu behind it
+  return img;
+}
+
+// The statistics page: 51 counters of broken blocks, three columns.
+void PaginaEstadisticas(host::World& w, host::Entity& page, Menui& menu) {
+  hud::Text(w, "StadisticsTitle", &page, {0, -560}, {800, 70}, "Blocks broken", style::kHeading,
+            style::kButton);
+  const std::vector<BlockKind>& kinds = block_kinds();
+  constexpr int kColumnas = 3;
+  constexpr float kPasoX = 290, kPasoY = 62, kTop = -470;
+  for (int k = 0; k < 51; ++k) {
+    const int col = k % kColumnas, fila = k / kColumnas;
+    Vec2 pos{(col - 1) * kPasoX, kTop + fila * kPasoY};
+    host::Image& celda = hud::Panel(w, "Celda" + std::to_string(k), &page, pos, {276, 54},
+                                    style::kInk.with_alpha(0.45f), 14);
+    celda.catches_input = false;
+    if (size_t(k) < kinds.size()) {
+      const BlockKind& kind = kinds[size_t(k)];
+      hud::Picture(w, "Kind" + std::to_string(k), &celda.entity(), {-106, 0}, {42, 42},
+                   art::block_texture(kind.look, kind.nombre));
+    }
+    hud::Text(w, "KindNumber" + std::to_string(k), &celda.entity(), {-50, 0}, {60, 50},
+              std::to_string(k), style::kSmall * 0.6f, Color::hex(0xb9a3d9), host::Align::Left);
+    host::Label& n = hud::Text(w, "Bloque" + std::to_string(k), &celda.entity(), {50, 0},
+                               {150, 50}, "0", style::kSmall, style::kText, host::Align::Right);
+    menu.stadistics.emplace_back(&n);
+  }
+  hud::Text(w, "StadisticsBack", &page, {0, 600}, {800, 50}, "X goes back to the settings",
+            style::kSmall * 0.8f, Color::hex(0xb9a3d9));
+}
+
+}  // namespace
+
+void build_main_menu(host::World& world) {
+  ensure_persistent_clients(world);
+  world.build([&] {
+    // World side: the camera and the background the biome colours.
+    host::Entity& cam = world.create("Main Camera");
+    auto& camera = cam.add<host::Camera>();
+    camera.ortho_size = 10.0f;
+    camera.background = kColoresMenu[0];
+    host::Entity& bg = world.create("BG", &cam);
+    auto& bgSprite = bg.add<host::Sprite>();
+    bgSprite.color = kColoresMenu[0];
+    build_menu_ambience(world, &cam, &bg);  // the cave texture, tinted by the biome colour
+
+    host::Entity& canvas = world.create("Canvas");
+    host::Entity& menuEntity = world.create("Menu");
+    Menui& menu = menuEntity.add<Menui>();
+    menu.colores = kColoresMenu;
+    menu.BG = host::Ref<host::Sprite>(&bgSprite);
+
+    // Title.
+    hud::Text(world, "Title", &canvas, {540, 400}, {1000, 180}, "PICKFALL", style::kTitle * 1.6f,
+              style::kButton);
+    hud::Text(world, "Subtitle", &canvas, {540, 530}, {1000, 70}, "dig down forever",
+              style::kBody, style::kText);
+    hud::Picture(world, "TitlePickaxe", &canvas, {540, 760}, {260, 260}, art::pickaxe_icon(5));
+
+    // The three main buttons, each with its idle motion.
+    host::Image& play = menu::Boton(world, "PlayButton", &canvas, {540, 1080}, {600, 210},
+                                    style::kButton, "PLAY", style::kTitle, style::kTextDark,
+                                    Llamar(menu, &Menui::PlayButton));
+    menu.Play = host::Ref<host::Animator>(&Animar(play.entity(), menu::PlayIdleController()));
+    host::Image& leader = menu::Boton(world, "Leader", &canvas, {290, 1370}, {420, 170},
+                                      style::kButtonAlt, "RANKING", style::kBody, style::kText,
+                                      Llamar(menu, &Menui::AbrirRanking));
+    menu.Leader = host::Ref<host::Animator>(&Animar(leader.entity(), menu::LeaderIdleController()));
+    host::Image& logros = menu::Boton(world, "Logros", &canvas, {790, 1370}, {420, 170},
+                                      style::kButtonAlt, "ACHIEVEMENTS", style::kSmall,
+                                      style::kText, Llamar(menu, &Menui::AbrirLogros));
+    menu.Logros = host::Ref<host::Animator>(&Animar(logros.entity(), menu::LogrosIdleController()));
+    menu::Boton(world, "SettingsAbrir", &canvas, {540, 1620}, {440, 130}, style::kPanel,
+                "SETTINGS", style::kBody, style::kText, Llamar(menu, &Menui::SettingsAbrir));
+
+    // Settings: dimming panel, then the window with its two pages.
+    host::Image& panel = menu::Cubierta(world, "Panel", &canvas, style::kDim);
+    menu.Panel = host::Ref<host::Animator>(&Animar(panel.entity(), menu::DimController()));
+    host::Image& settings = Ventana(world, "SettingsWindow", &canvas, kVentana);
+    host::Entity& sw = settings.entity();
+    hud::Text(world, "SettingsTitle", &sw, {0, -660}, {700, 90}, "SETTINGS", style::kHeading,
+              style::kButton);
+    menu::Boton(world, "SettingsCerrar", &sw, {380, -660}, {110, 110}, style::kDanger, "X",
+                style::kHeading, style::kText, Llamar(menu, &Menui::SettingsCerrar));
+
+    host::Entity& ui = hud::Node(world, "UI", &sw, {0, 0});
+    hud::Text(world, "MusicLabel", &ui, {-240, -430}, {400, 60}, "Music", style::kBody,
+              style::kText, host::Align::Left);
+    auto addSlider = [&](const char* name, float y) -> host::Slider& {
+      host::Entity& e = hud::Node(world, name, &ui, {0, y});
+      auto& s = e.add<host::Slider>();
+      s.size = {740, 64};
+      return s;
+    };
+    host::Slider& music = addSlider("musicSlider", -350);
+    hud::Text(world, "SfxLabel", &ui, {-240, -210}, {400, 60}, "Effects", style::kBody,
+              style::kText, host::Align::Left);
+    host::Slider& sfx = addSlider("sfxSlider", -130);
+    menu::Boton(world, "EstadisticasAbrir", &ui, {0, 120}, {640, 140}, style::kButtonAlt,
+                "STATISTICS", style::kBody, style::kText, Llamar(menu, &Menui::EstadisticasAbrir));
+    menu::Boton(world, "SureDelete", &ui, {0, 360}, {640, 140}, style::kDanger,
+                "DELETE ALL DATA", style::kBody, style::kText, Llamar(menu, &Menui::SureDelete));
+    attach_audio_settings(menuEntity, &music, &sfx);
+
+    host::Entity& stats = hud::Node(world, "Stadistics", &sw, {0, 0});
+    PaginaEstadisticas(world, stats, menu);
+    stats.set_active(false);
+
+    menu.UI = host::EntityRef(&ui);
+    menu.Stadistics = host::EntityRef(&stats);
+    menu.SettingsAnim = host::Ref<host::Animator>(&Animar(sw, menu::WindowController()));
+
+    // Delete confirmation and the message window share one dimming panel.
+    host::Image& panelDelete = menu::Cubierta(world, "PanelDelete", &canvas, style::kDim);
+    menu.PanelDelete =
+        host::Ref<host::Animator>(&Animar(panelDelete.entity(), menu::DimController()));
+
+    host::Entity& del = Ventana(world, "DeleteUI", &canvas, {880, 660}).entity();
+    hud::Text(world, "DeleteTitle", &del, {0, -200}, {800, 90}, "Delete all data?",
+              style::kHeading, style::kButton);
+    hud::Text(world, "DeleteText1", &del, {0, -90}, {800, 60}, "Minerals, upgrades, balls,",
+              style::kBody, style::kText);
+    hud::Text(world, "DeleteText2", &del, {0, -30}, {800, 60}, "progress and the mine are lost.",
+              style::kBody, style::kText);
+    menu::Boton(world, "NoDelete", &del, {-200, 160}, {340, 130}, style::kButtonAlt, "CANCEL",
+                style::kBody, style::kText, Llamar(menu, &Menui::NoDelete));
+    menu::Boton(world, "YesDelete", &del, {200, 160}, {340, 130}, style::kDanger, "DELETE",
+                style::kBody, style::kText, Llamar(menu, &Menui::YesDelete));
+    menu.DeleteUI = host::Ref<host::Animator>(&Animar(del, menu::WindowController()));
+
+    host::Entity& msg = Ventana(world, "MessageUI", &canvas, {880, 520}).entity();
+    host::Label& text = hud::Text(world, "textMessage", &msg, {0, -70}, {800, 160}, "",
+                                  style::kBody, style::kText);
+    menu.textMessage = host::Ref<host::Label>(&text);
+    menu::Boton(world, "OkButtonMessage", &msg, {0, 140}, {320, 120}, style::kGood, "OK",
+                style::kBody, style::kText, Llamar(menu, &Menui::OkButtonMessage));
+    menu.MessageUI = host::Ref<host::Animator>(&Animar(msg, menu::WindowController()));
+
+    menu.Transition = host::Ref<host::Animator>(&menu::Transicion(world, &canvas));
+  });
+}
+
+void ensure_persistent_clients(host::World& world) {
+  host::LocalGameServices::set_catalogue(menu::ServicesCatalogue());
+  if (!LogrosLeader::instanceLeader) {
+    world.build([&] { world.create("LogrosLeader").add<LogrosLeader>(); });
+  }
+}
 
 }  // namespace scenes

@@ -6,6 +6,8 @@
 #include "economy/mineral_pooler.h"
 #include "economy/ui_manager.h"
 #include "economy/ui_script.h"
+#include "menus/logros_leader.h"
+#include "menus/menui.h"
 #include "world/map_generator.h"
 
 namespace scenes {
@@ -17,6 +19,8 @@ void reset_game_statics() {
   MapGenerator::reset_statics();
   AudioManager::ResetStatics();
   MusicSingleton::ResetStatics();
+  Menui::reset_statics();
+  LogrosLeader::reset_statics();
 }
 
 }  // namespace scenes
