@@ -78,6 +78,7 @@ class SdlRenderer final : public Renderer {
  private:
   SDL_Texture* upload(const TexturePtr& t);
   TexturePtr mask(int w, int h, int radius);
+  TexturePtr unrolled(const TexturePtr& t, int nx, int ny, int k);
 
   void draw_world(World& world, Camera& cam);
   void draw_sprite(const Sprite& s, const Camera& cam);
@@ -118,6 +119,13 @@ class SdlRenderer final : public Renderer {
     uint64_t used = 0;
   };
   std::map<std::tuple<int, int, int>, Mask> masks_;
+  struct Unrolled {
+    std::weak_ptr<const Texture> owner;
+    uint64_t version = 0;
+    TexturePtr tex;
+    uint64_t used = 0;
+  };
+  std::map<std::tuple<const Texture*, int, int, int>, Unrolled> unrolled_;
 };
 
 // ---- textures ----
@@ -182,6 +190,29 @@ TexturePtr SdlRenderer::mask(int w, int h, int radius) {
     }
   masks_[key] = Mask{t, frame_};
   return t;
+}
+
+// A repeating texture laid out nx by ny times and enlarged k times (nearest), so one quad
+// with a sub-range of it shows any offset and tiling. Drawing the repeats as separate quads
+// leaves seams, since the software renderer rounds each quad to whole pixels.
+TexturePtr SdlRenderer::unrolled(const TexturePtr& t, int nx, int ny, int k) {
+  auto key = std::make_tuple(t.get(), nx, ny, k);
+  auto it = unrolled_.find(key);
+  if (it != unrolled_.end() && !it->second.owner.expired() &&
+      it->second.version == t->version) {
+    it->second.used = frame_;
+    return it->second.tex;
+  }
+  int w = t->width * k * nx, h = t->height * k * ny;
+  auto u = Texture::make(w, h, 0);
+  u->smooth = t->smooth;
+  u->name = t->name + "-unrolled";
+  for (int y = 0; y < h; ++y) {
+    int sy = (y / k) % t->height;
+    for (int x = 0; x < w; ++x) u->at(x, y) = t->at((x / k) % t->width, sy);
+  }
+  unrolled_[key] = Unrolled{t, t->version, u, frame_};
+  return u;
 }
 
 // ---- primitives ----
@@ -329,16 +360,38 @@ void SdlRenderer::draw_sprite(const Sprite& s, const Camera& cam) {
   float rot = e.rotation();
   float turns = rot / 360.0f;
   bool upright = std::fabs(turns - std::round(turns)) < 1e-5f;
-  SDL_Texture* tex = s.texture ? upload(s.texture) : nullptr;
-  if (s.texture && !tex) return;
-  bool tiled = s.texture && (s.texture_offset != Vec2{} || s.texture_tiling != Vec2{1, 1});
+  TexturePtr source = s.texture;
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  bool tiled = source && source->repeat &&
+               (s.texture_offset != Vec2{} || s.texture_tiling != Vec2{1, 1});
+  if (tiled) {
+    // U runs right and V up from the offset, the bottom row of the image at V = 0.
+    float tx = std::max(std::fabs(s.texture_tiling.x), 1e-3f);
+    float ty = std::max(std::fabs(s.texture_tiling.y), 1e-3f);
+    float U0 = s.texture_offset.x - std::floor(s.texture_offset.x);
+    float V0 = s.texture_offset.y - std::floor(s.texture_offset.y);
+    int nx = int(std::ceil(U0 + tx)), ny = int(std::ceil(V0 + ty));
+    float px_per_texel = std::fabs(hy) * 2 * ppu / (ty * source->height);
+    int k = std::clamp(int(std::ceil(px_per_texel)), 1, 16);
+    while (k > 1 && (source->width * k * nx > 4096 || source->height * k * ny > 4096)) --k;
+    if (source->width * nx <= 4096 && source->height * ny <= 4096) {
+      source = unrolled(source, nx, ny, k);
+      u0 = U0 / nx;
+      u1 = (U0 + tx) / nx;
+      v0 = 1.0f - (V0 + ty) / ny;
+      v1 = 1.0f - V0 / ny;
+      tiled = false;
+    }
+  }
+  SDL_Texture* tex = source ? upload(source) : nullptr;
+  if (source && !tex) return;
 
   if (upright && !tiled) {
     float w = std::fabs(hx) * 2 * ppu, h = std::fabs(hy) * 2 * ppu;
     SDL_FRect d{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
     if (!tex) return fill_rect(d, c);
     int flip = (hx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (hy < 0 ? SDL_FLIP_VERTICAL : 0);
-    copy_rect(tex, s.texture, 0, 0, 1, 1, d, c, SDL_RendererFlip(flip));
+    copy_rect(tex, source, u0, v0, u1, v1, d, c, SDL_RendererFlip(flip));
     return;
   }
   // Corners in world space, turned with the entity, then through the camera.
@@ -350,10 +403,10 @@ void SdlRenderer::draw_sprite(const Sprite& s, const Camera& cam) {
     return SDL_FPoint{sc.x, sc.y};
   };
   Quad q{{corner(-hx, hy), corner(hx, hy), corner(hx, -hy), corner(-hx, -hy)}};
-  if (tiled && s.texture->repeat)
+  if (tiled)  // too large to unroll
     tiled_quad(tex, q, s.texture_offset, s.texture_tiling, c);
   else
-    quad(tex, q, 0, 0, 1, 1, c);
+    quad(tex, q, u0, v0, u1, v1, c);
 }
 
 void SdlRenderer::draw_particles(const ParticleEmitter& em, const Camera& cam) {
@@ -546,6 +599,10 @@ void SdlRenderer::draw(World& world) {
     }
     for (auto it = masks_.begin(); it != masks_.end();)
       it = frame_ - it->second.used > kTextureKeepFrames ? masks_.erase(it) : std::next(it);
+    for (auto it = unrolled_.begin(); it != unrolled_.end();)
+      it = it->second.owner.expired() || frame_ - it->second.used > kTextureKeepFrames
+               ? unrolled_.erase(it)
+               : std::next(it);
   }
 }
 

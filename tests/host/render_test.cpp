@@ -1,0 +1,307 @@
+// Offscreen drawing read back from PNG: sizes, projection, draw order, visibility, texture
+// updates and scrolling, image fills, text; plus the camera mapping and particles.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "host/app.h"
+#include "host/render.h"
+#include "host/ui.h"
+#include "host/world.h"
+
+namespace host {
+namespace {
+
+constexpr uint32_t kBackground = 0x102030;
+
+// A drawn frame read back through the PNG writer, as `pickfall shot` produces it.
+class Shot {
+ public:
+  Shot(Renderer& r, World& w) {
+    r.draw(w);
+    auto path = std::filesystem::temp_directory_path() /
+                ("pickfall_render_test_" + std::to_string(::getpid()) + ".png");
+    std::string err;
+    EXPECT_TRUE(r.save_png(path.string(), &err)) << err;
+    SDL_Surface* raw = IMG_Load(path.string().c_str());
+    EXPECT_NE(raw, nullptr) << IMG_GetError();
+    if (raw) {
+      s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+    }
+    std::filesystem::remove(path);
+  }
+  ~Shot() {
+    if (s_) SDL_FreeSurface(s_);
+  }
+  int w() const { return s_ ? s_->w : 0; }
+  int h() const { return s_ ? s_->h : 0; }
+  // 0xRRGGBB at a pixel.
+  uint32_t rgb(int x, int y) const {
+    const uint8_t* p = static_cast<const uint8_t*>(s_->pixels) + y * s_->pitch + x * 4;
+    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+  }
+  size_t distinct_colours() const {
+    std::set<uint32_t> seen;
+    for (int y = 0; y < h(); y += 2)
+      for (int x = 0; x < w(); x += 2) seen.insert(rgb(x, y));
+    return seen.size();
+  }
+
+ private:
+  SDL_Surface* s_ = nullptr;
+};
+
+class RenderTest : public ::testing::Test {
+ protected:
+  RenderTest() : app_(AppOptions{}), world_(app_.world()) {
+    Entity& cam_e = world_.create("Camera");
+    camera_ = &cam_e.add<Camera>();
+    camera_->ortho_size = 5.0f;  // 10 units tall
+    camera_->background = Color::hex(kBackground);
+  }
+
+  std::unique_ptr<Renderer> offscreen(int w = 270, int h = 480) {
+    std::string err;
+    auto r = make_offscreen_renderer(w, h, &err);
+    EXPECT_NE(r, nullptr) << err;
+    return r;
+  }
+
+  Sprite& sprite(const std::string& name, Vec2 at, uint32_t rgb, Vec2 size = {2, 2}) {
+    Entity& e = world_.create(name);
+    e.set_position(at);
+    Sprite& s = e.add<Sprite>();
+    s.color = Color::hex(rgb);
+    s.size = size;
+    return s;
+  }
+
+  Image& image(const std::string& name, Vec2 centre, Vec2 size, uint32_t rgb,
+               Entity* parent = nullptr) {
+    Entity& e = world_.create(name, parent);
+    e.set_local_position(centre);
+    Image& img = e.add<Image>();
+    img.size = size;
+    img.color = Color::hex(rgb);
+    return img;
+  }
+
+  App app_;
+  World& world_;
+  Camera* camera_ = nullptr;
+};
+
+TEST_F(RenderTest, ShotHasTheSizeAskedAndShowsWorldAndCanvas) {
+  sprite("Red", {0, 0}, 0xff0000);
+  image("Blue", {270, 480}, {200, 200}, 0x0000ff);  // upper-left quarter of the canvas
+  Entity& text = world_.create("Title");
+  text.set_local_position({540, 1700});
+  Label& label = text.add<Label>();
+  label.size = {1000, 200};
+  label.text = "Pickfall";
+  label.font_size = 120;
+
+  struct Case {
+    int w, h;
+  };
+  for (Case c : {Case{270, 480}, Case{540, 960}, Case{640, 480}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    auto r = offscreen(c.w, c.h);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->width(), c.w);
+    EXPECT_EQ(r->height(), c.h);
+    Shot shot(*r, world_);
+    ASSERT_EQ(shot.w(), c.w);
+    ASSERT_EQ(shot.h(), c.h);
+    EXPECT_GE(shot.distinct_colours(), 4u) << "background, sprite, image and text";
+    EXPECT_EQ(shot.rgb(c.w / 2, c.h / 2), 0xff0000u) << "the camera looks at the red sprite";
+    CanvasFit fit = canvas_fit(c.w, c.h);
+    EXPECT_EQ(shot.rgb(int(fit.offset.x + 270 * fit.scale), int(fit.offset.y + 480 * fit.scale)),
+              0x0000ffu);
+    EXPECT_EQ(shot.rgb(2, 2), kBackground);
+  }
+}
+
+TEST_F(RenderTest, SpritesDrawByOrderThenCreation) {
+  Sprite& top = sprite("Top", {0, 0}, 0x00ff00);
+  top.order = 3;
+  sprite("Below", {0, 0}, 0xff0000);
+  sprite("Later", {2, 0}, 0xff0000);
+  sprite("Latest", {2, 0}, 0x0000ff);  // same order: the later one wins
+  auto r = offscreen();
+  Shot shot(*r, world_);
+  float ppu = 480 / 10.0f;
+  EXPECT_EQ(shot.rgb(135, 240), 0x00ff00u);
+  EXPECT_EQ(shot.rgb(int(135 + 2 * ppu), 240), 0x0000ffu);
+}
+
+TEST_F(RenderTest, HiddenThingsAreNotDrawn) {
+  sprite("Switched", {-2, 2}, 0xff0000).visible = false;
+  sprite("Inactive", {2, 2}, 0xff0000).entity().set_active(false);
+  sprite("Disabled", {-2, -2}, 0xff0000).set_enabled(false);
+  Image& faded = image("Faded", {540, 960}, {600, 600}, 0x000000);
+  faded.alpha = 0.0f;
+  image("Child", {0, 0}, {400, 400}, 0xffffff, &faded.entity());  // parent alpha hides it
+  Image& half = image("Half", {540, 1700}, {200, 200}, 0xffffff);
+  half.alpha = 0.5f;
+  auto r = offscreen();
+  Shot shot(*r, world_);
+  float ppu = 48.0f;
+  for (auto [x, y] : {std::pair{-2, 2}, {2, 2}, {-2, -2}})
+    EXPECT_EQ(shot.rgb(int(135 + x * ppu), int(240 - y * ppu)), kBackground) << x << "," << y;
+  EXPECT_EQ(shot.rgb(135, 240), kBackground);
+  uint32_t blend = shot.rgb(135, 425);  // half white over the background
+  EXPECT_NEAR(int(blend >> 16), (0x10 + 0xff) / 2, 2);
+}
+
+TEST_F(RenderTest, EditedTexturesAreUploadedAgainAfterAVersionBump) {
+  auto tex = Texture::make(4, 4, 0xff0000ff);
+  sprite("Tex", {0, 0}, 0xffffff).texture = tex;
+  auto r = offscreen();
+  EXPECT_EQ(Shot(*r, world_).rgb(135, 240), 0xff0000u);
+  std::fill(tex->pixels.begin(), tex->pixels.end(), 0x00ff00ffu);
+  ++tex->version;
+  EXPECT_EQ(Shot(*r, world_).rgb(135, 240), 0x00ff00u);
+}
+
+TEST_F(RenderTest, RepeatingTextureScrollsWithItsOffset) {
+  // Left half red, right half green, repeating.
+  auto tex = Texture::make(2, 1, 0xff0000ff);
+  tex->at(1, 0) = 0x00ff00ff;
+  tex->repeat = true;
+  Sprite& s = sprite("Backdrop", {0, 0}, 0xffffff, {4, 4});  // x 39..231 on screen
+  s.texture = tex;
+  s.texture_offset = {0.001f, 0.0f};
+  auto r = offscreen();
+  {
+    Shot shot(*r, world_);
+    EXPECT_EQ(shot.rgb(60, 240), 0xff0000u);
+    EXPECT_EQ(shot.rgb(210, 240), 0x00ff00u);
+  }
+  s.texture_offset = {0.5f, 0.0f};  // half a repeat: the colours swap sides
+  {
+    Shot shot(*r, world_);
+    EXPECT_EQ(shot.rgb(60, 240), 0x00ff00u);
+    EXPECT_EQ(shot.rgb(210, 240), 0xff0000u);
+  }
+  s.texture_tiling = {2.0f, 1.0f};  // two repeats across
+  {
+    Shot shot(*r, world_);
+    EXPECT_EQ(shot.rgb(60, 240), 0x00ff00u);
+    EXPECT_EQ(shot.rgb(100, 240), 0xff0000u);
+    EXPECT_EQ(shot.rgb(160, 240), 0x00ff00u);
+  }
+}
+
+TEST_F(RenderTest, ImageFillsCutTheImage) {
+  struct Case {
+    FillMethod fill;
+    float amount;
+    std::pair<int, int> filled, empty;  // canvas points inside a 400x400 image at 540,960
+  };
+  const Case cases[] = {
+      {FillMethod::Horizontal, 0.5f, {400, 960}, {680, 960}},
+      {FillMethod::Vertical, 0.25f, {540, 1130}, {540, 900}},
+      {FillMethod::Radial, 0.25f, {640, 860}, {440, 1060}},
+      {FillMethod::Radial, 0.75f, {440, 1060}, {440, 860}},
+      {FillMethod::Horizontal, 0.0f, {0, 0}, {540, 960}},
+  };
+  for (const Case& c : cases) {
+    Image& img = image("Bar", {540, 960}, {400, 400}, 0xffffff);
+    img.fill = c.fill;
+    img.set_fill_amount(c.amount);
+    auto r = offscreen(540, 960);
+    Shot shot(*r, world_);
+    if (c.filled.first > 0)
+      EXPECT_EQ(shot.rgb(c.filled.first / 2, c.filled.second / 2), 0xffffffu)
+          << int(c.fill) << " " << c.amount;
+    EXPECT_EQ(shot.rgb(c.empty.first / 2, c.empty.second / 2), kBackground)
+        << int(c.fill) << " " << c.amount;
+    img.entity().destroy();
+    world_.frame();
+  }
+}
+
+TEST_F(RenderTest, LabelsDrawTextInTheirRect) {
+  Entity& e = world_.create("Score");
+  e.set_local_position({540, 960});
+  Label& label = e.add<Label>();
+  label.size = {1000, 300};
+  label.text = "12345";
+  label.font_size = 160;
+  label.color = Color::hex(0xffff00);
+  auto r = offscreen(540, 960);
+  Shot shot(*r, world_);
+  int yellow = 0, outside = 0;
+  for (int y = 0; y < 960; y += 2)
+    for (int x = 0; x < 540; x += 2) {
+      bool in = x >= 20 && x < 520 && y >= 405 && y < 555;
+      uint32_t c = shot.rgb(x, y);
+      if (c == 0xffff00u) (in ? yellow : outside)++;
+    }
+  EXPECT_GT(yellow, 200);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST(CameraTest, WorldAndScreenMapBothWays) {
+  App app(AppOptions{});  // headless 540x960
+  Entity& e = app.world().create("Camera");
+  e.set_position({3, -20});
+  Camera& cam = e.add<Camera>();
+  cam.ortho_size = 8;
+  EXPECT_EQ(Camera::main(), &cam);
+  EXPECT_FLOAT_EQ(cam.pixels_per_unit(), 60.0f);
+  Vec2 centre = cam.world_to_screen({3, -20});
+  EXPECT_FLOAT_EQ(centre.x, 270.0f);
+  EXPECT_FLOAT_EQ(centre.y, 480.0f);
+  Vec2 up = cam.world_to_screen({4, -19});  // world y up is screen y down
+  EXPECT_FLOAT_EQ(up.x, 330.0f);
+  EXPECT_FLOAT_EQ(up.y, 420.0f);
+  Vec2 back = cam.screen_to_world({17, 903});
+  Vec2 again = cam.world_to_screen(back);
+  EXPECT_NEAR(again.x, 17.0f, 1e-3f);
+  EXPECT_NEAR(again.y, 903.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(cam.aspect(), 540.0f / 960.0f);
+  e.set_active(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST(ParticleTest, BurstsLiveTheirLifetimeAndLoopsKeepEmitting) {
+  App app(AppOptions{});
+  Entity& e = app.world().create("Sparks");
+  e.set_position({1, 2});
+  ParticleEmitter& em = e.add<ParticleEmitter>();
+  em.settings.play_on_start = false;
+  em.settings.burst = 10;
+  em.settings.lifetime = 0.5f;
+  em.settings.gravity = 0;
+  em.settings.speed_min = em.settings.speed_max = 2;
+  em.play();
+  ASSERT_EQ(em.alive(), 10u);
+  em.advance(0.25f);
+  for (const auto& p : em.particles())
+    EXPECT_NEAR(Vec2::distance(p.pos, {1, 2}), 0.5f, 1e-4f);
+  em.advance(0.3f);
+  EXPECT_EQ(em.alive(), 0u);
+  EXPECT_FALSE(em.playing());
+
+  em.settings.loop = true;
+  em.settings.rate = 20;
+  em.settings.burst = 0;
+  em.play();
+  for (int i = 0; i < 12; ++i) em.advance(0.025f);  // 0.3 s: six particles, none dead yet
+  EXPECT_EQ(em.alive(), 6u);
+  em.stop();
+  em.advance(0.6f);
+  EXPECT_EQ(em.alive(), 0u);
+}
+
+}  // namespace
+}  // namespace host
