@@ -1,0 +1,268 @@
+// Entities: weak handles, templates and clones, look-ups, hierarchy and transforms, deferred
+// and delayed destruction, named operations, and scenes with persistent entities.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/world.h"
+#include "support/harness.h"
+#include "support/probe.h"
+
+namespace {
+
+using host::Vec2;
+using testkit::Journal;
+using testkit::only;
+using testkit::Probe;
+using testkit::TestGame;
+using testkit::without;
+
+testkit::GameOptions bare() {
+  testkit::GameOptions o;
+  o.register_scenes = false;
+  return o;
+}
+
+void expect_near(Vec2 a, Vec2 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+}
+
+TEST(CoreEntities, HandlesReadMissingOnceTheEntityIsGoneEvenWhenItsSlotIsReused) {
+  TestGame game(bare());
+  auto& w = game.world();
+  auto& e = w.create("doomed");
+  auto& c = e.add<Probe>(nullptr, "p");
+  host::EntityRef ref = e.ref();
+  host::Ref<Probe> cref(&c);
+  e.destroy();
+  EXPECT_TRUE(ref) << "destruction waits for the end of the frame";
+  EXPECT_TRUE(e.destroying());
+  game.step();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_FALSE(cref);
+  auto& newcomer = w.create("newcomer");  // takes the freed slot
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(newcomer.ref().get(), &newcomer);
+  EXPECT_FALSE(host::EntityRef());
+}
+
+TEST(CoreEntities, TemplatesMakeNamedClonesThatRememberTheirOrigin) {
+  Journal j;  // outlives the game: hooks still write to it at shutdown
+  TestGame game(bare());
+  auto& w = game.world();
+  host::Template block{"Dirt", [&](host::Entity& e) {
+                         e.set_tag("Bloque");
+                         e.add<Probe>(&j, "block");
+                         w.create("crack", &e).set_local_position({0.0f, 0.25f});
+                       }};
+  auto& a = w.instantiate(block, {2.0f, -3.0f}, 90.0f);
+  EXPECT_EQ(a.name(), "Dirt(Clone)");
+  EXPECT_EQ(a.origin(), &block);
+  EXPECT_EQ(a.tag(), "Bloque");
+  expect_near(a.position(), {2.0f, -3.0f});
+  expect_near(a.find_child("crack")->position(), {1.75f, -3.0f});  // rotated with its parent
+  EXPECT_EQ(j, (Journal{"block:OnCreate", "block:OnActivate"}));
+
+  auto& copy = w.instantiate_copy(a, {0.0f, 1.0f}, 0.0f);
+  EXPECT_EQ(copy.name(), "Dirt(Clone)(Clone)");
+  EXPECT_EQ(copy.origin(), &block);
+  EXPECT_EQ(copy.children().size(), 1u);
+
+  auto& plain = w.create("hand made");
+  auto& odd = w.instantiate_copy(plain, {}, 0.0f);
+  EXPECT_EQ(odd.name(), "hand made(Clone)");
+  EXPECT_TRUE(game.has_log_containing(host::log::Level::Error, "not made from a template"));
+}
+
+TEST(CoreEntities, LookUpsFindTheFirstActiveEntityInCreationOrder) {
+  TestGame game(bare());
+  auto& w = game.world();
+  auto& hidden = w.create("Pico");
+  hidden.set_tag("Player");
+  hidden.add<Probe>(nullptr, "hidden");
+  hidden.set_active(false);
+  auto& first = w.create("Pico");
+  first.set_tag("Player");
+  auto& first_probe = first.add<Probe>(nullptr, "first");
+  auto& second = w.create("Pico");
+  second.set_tag("Player");
+  second.add<Probe>(nullptr, "second");
+
+  EXPECT_EQ(w.find_by_name("Pico"), &first);
+  EXPECT_EQ(w.find_with_tag("Player"), &first);
+  EXPECT_EQ(w.find<Probe>(), &first_probe);
+  EXPECT_EQ(w.find_all_with_tag("Player"), (std::vector<host::Entity*>{&first, &second}));
+  EXPECT_EQ(w.find_all<Probe>().size(), 2u);
+  EXPECT_EQ(w.find_by_name("nobody"), nullptr);
+
+  first.destroy();  // being destroyed counts as gone for look-ups
+  EXPECT_EQ(w.find_with_tag("Player"), &second);
+  EXPECT_EQ(w.entities().size(), 3u);  // still there until the frame ends
+}
+
+TEST(CoreEntities, WorldTransformComposesPositionRotationAndScale) {
+  TestGame game(bare());
+  auto& w = game.world();
+  auto& root = w.create("root");
+  root.set_local_position({10.0f, 0.0f});
+  root.set_local_rotation(90.0f);
+  root.set_local_scale(2.0f);
+  auto& child = w.create("child", &root);
+  child.set_local_position({1.0f, 0.0f});
+  child.set_local_rotation(45.0f);
+  child.set_local_scale({0.5f, 3.0f});
+  expect_near(child.position(), {10.0f, 2.0f});
+  EXPECT_NEAR(child.rotation(), 135.0f, 1e-4f);
+  expect_near(child.world_scale(), {1.0f, 6.0f});
+
+  child.set_position({8.0f, 0.0f});  // world to local through the parent
+  expect_near(child.local_position(), {0.0f, 1.0f});
+  expect_near(child.position(), {8.0f, 0.0f});
+
+  uint64_t v = child.transform_version();
+  root.set_local_position({0.0f, 0.0f});
+  EXPECT_GT(child.transform_version(), v) << "moving a parent moves its children";
+}
+
+TEST(CoreEntities, SetParentKeepsTheWorldPlaceAndChildOrder) {
+  TestGame game(bare());
+  auto& w = game.world();
+  auto& a = w.create("a");
+  a.set_local_position({5.0f, 5.0f});
+  a.set_local_rotation(30.0f);
+  a.set_local_scale(2.0f);
+  auto& b = w.create("b");
+  b.set_local_position({1.0f, 2.0f});
+  auto& c = w.create("c");
+  b.set_parent(&a);
+  c.set_parent(&a, false);
+  expect_near(b.position(), {1.0f, 2.0f});
+  expect_near(b.world_scale(), {1.0f, 1.0f});
+  EXPECT_NEAR(b.rotation(), 0.0f, 1e-4f);
+  expect_near(c.local_position(), {0.0f, 0.0f});  // not kept: the local values stay
+  EXPECT_EQ(a.children(), (std::vector<host::Entity*>{&b, &c}));
+  b.set_parent(nullptr);
+  expect_near(b.position(), {1.0f, 2.0f});
+  EXPECT_EQ(a.children(), (std::vector<host::Entity*>{&c}));
+
+  a.set_parent(&c);  // would make a cycle: refused
+  EXPECT_EQ(a.parent(), nullptr);
+  EXPECT_TRUE(game.has_log_containing(host::log::Level::Error, "own descendant"));
+}
+
+TEST(CoreEntities, ChildrenAreDestroyedWithTheirParentDepthFirst) {
+  Journal j;  // outlives the game: hooks still write to it at shutdown
+  TestGame game(bare());
+  auto& w = game.world();
+  auto& root = w.create("root");
+  root.add<Probe>(&j, "root");
+  auto& a = w.create("a", &root);
+  a.add<Probe>(&j, "a");
+  w.create("a1", &a).add<Probe>(&j, "a1");
+  w.create("b", &root).add<Probe>(&j, "b");
+  w.create("bystander").add<Probe>(&j, "bystander");
+  host::EntityRef a_ref = a.ref();
+  game.step();
+  j.clear();
+  root.destroy();
+  game.step();
+  EXPECT_EQ(only(j, "OnDestroy"),
+            (Journal{"a1:OnDestroy", "a:OnDestroy", "b:OnDestroy", "root:OnDestroy"}));
+  EXPECT_FALSE(a_ref);
+  EXPECT_EQ(w.entity_count(), 1u);
+}
+
+TEST(CoreEntities, DelayedDestroyFollowsGameTime) {
+  TestGame game(bare());
+  auto& e = game.world().create("short lived");
+  host::EntityRef ref = e.ref();
+  e.destroy(0.5f);
+  game.step(29);
+  EXPECT_TRUE(ref);
+  EXPECT_FALSE(ref->destroying());
+  game.time().set_time_scale(0.0f);
+  game.step(100);
+  EXPECT_TRUE(ref);
+  game.time().set_time_scale(1.0f);
+  game.step(1);
+  EXPECT_FALSE(ref);
+}
+
+TEST(CoreEntities, NamedOperationsRunLaterUnlessCancelledOrGone) {
+  Journal j;  // outlives the game: hooks still write to it at shutdown
+  TestGame game(bare());
+  auto& w = game.world();
+  auto make = [&](const std::string& name) -> Probe& {
+    auto& p = w.create(name).add<Probe>(nullptr, name);
+    p.register_operation("Explota", [&j, name] { j.push_back(name + " explota"); });
+    return p;
+  };
+  Probe& kept = make("kept");
+  Probe& cancelled = make("cancelled");
+  Probe& gone = make("gone");
+  Probe& entity_wide = make("entity wide");
+  kept.run_later("Explota", 2.5f);
+  cancelled.run_later("Explota", 1.0f);
+  gone.run_later("Explota", 1.0f);
+  w.run_later(entity_wide.entity(), "Explota", 0.5f);
+  cancelled.cancel_run_later("Explota");
+  gone.entity().destroy();
+  game.step_seconds(0.5);
+  EXPECT_EQ(j, (Journal{"entity wide explota"}));
+  game.step_seconds(1.95);
+  EXPECT_EQ(j.size(), 1u);
+  game.step_seconds(0.05);
+  EXPECT_EQ(j, (Journal{"entity wide explota", "kept explota"}));
+
+  EXPECT_TRUE(kept.entity().run_operation("Explota"));
+  EXPECT_FALSE(kept.run_operation("Nada"));
+  kept.run_later("Nada", 0.0f);
+  game.step();
+  EXPECT_TRUE(game.has_log(host::log::Level::Warning, "No operation \"Nada\" on \"kept\""));
+}
+
+TEST(CoreScenes, LoadingASceneKeepsPersistentEntitiesOnly) {
+  Journal j;  // outlives the game: hooks still write to it at shutdown
+  TestGame game(bare());
+  auto& w = game.world();
+  w.register_scene({0, "Menu", [&](host::World& world) {
+                      world.create("menu thing").add<Probe>(&j, "menu");
+                    }});
+  w.register_scene({1, "Game", [&](host::World& world) {
+                      world.create("game thing").add<Probe>(&j, "game");
+                    }});
+  game.load_scene(0);
+  EXPECT_EQ(w.scene_index(), 0);
+  EXPECT_EQ(w.scene_name(), "Menu");
+  auto& keeper = w.create("ads");
+  keeper.add<Probe>(&j, "ads");
+  auto& keeper_child = w.create("ads banner", &keeper);
+  keeper.keep_across_loads();
+  auto& nested = w.create("nested", w.find_by_name("menu thing"));
+  nested.keep_across_loads();  // moves to the root to survive
+  host::EntityRef menu_thing = w.find_by_name("menu thing")->ref();
+  game.step();
+  j.clear();
+
+  w.load_scene(1);
+  EXPECT_EQ(w.scene_index(), 0) << "the load waits for the end of the frame";
+  game.step();
+  EXPECT_EQ(w.scene_index(), 1);
+  EXPECT_FALSE(menu_thing);
+  EXPECT_EQ(w.find_by_name("ads"), &keeper);
+  EXPECT_EQ(w.find_by_name("ads banner"), &keeper_child);
+  EXPECT_EQ(w.find_by_name("nested"), &nested);
+  ASSERT_NE(w.find_by_name("game thing"), nullptr);
+  EXPECT_EQ(without(j, "OnPhysics"), (Journal{"menu:OnFrame", "ads:OnFrame", "menu:OnLateFrame", "ads:OnLateFrame",
+                        "menu:OnDeactivate", "menu:OnDestroy", "game:OnCreate",
+                        "game:OnActivate"}));
+
+  w.load_scene(7);
+  game.step();
+  EXPECT_EQ(w.scene_index(), 1);
+  EXPECT_TRUE(game.has_log(host::log::Level::Error, "Scene 7 is not registered"));
+}
+
+}  // namespace
