@@ -15,7 +15,7 @@ namespace host {
 namespace {
 
 constexpr float kMinHalfExtent = 0.0005f;  // keeps Box2D's mass and hull maths away from zero
-constexpr float kShapeTolerance = 1e-6f;
+constexpr float kShapeTolerance = 1e-5f;  // float noise of composed transforms
 
 Physics* g_newest = nullptr;
 

@@ -280,6 +280,29 @@ TEST_F(PhysicsTest, ShapesFollowTheEntityScale) {
   EXPECT_TRUE(physics.overlap_circle({21.0f, 0}, 0.05f).empty());
 }
 
+TEST_F(PhysicsTest, ColliderOnAChildRidesTheParentsBodyAndBothHear) {
+  make("ground", {0, 0}, {10, 1});
+  Entity& pickaxe = world.create("pickaxe");
+  pickaxe.set_position({0, 3});
+  auto& rb = pickaxe.add<RigidBody>();
+  pickaxe.add<Probe>();
+  Entity& head = world.create("head", &pickaxe);
+  head.set_local_position({0.5f, -1.0f});
+  auto& box = head.add<BoxCollider>();
+  head.add<Probe>();
+  steps(100);
+
+  EXPECT_EQ(box.body(), &rb);
+  EXPECT_EQ(physics.body_count(), 2u);  // the ground's and the pickaxe's
+  // The child's box (bottom at local y -1.5) rests on the ground's top.
+  EXPECT_NEAR(head.position().y, 1.0f, 0.03f);
+  EXPECT_NEAR(pickaxe.position().y, 2.0f, 0.03f);
+  ASSERT_EQ(probe(head).hits.size(), 1u);
+  ASSERT_EQ(probe(pickaxe).hits.size(), 1u);
+  EXPECT_EQ(probe(pickaxe).hits[0].other, "ground");
+  EXPECT_GT(probe(pickaxe).hits[0].normal.y, 0.9f);
+}
+
 TEST_F(PhysicsTest, HooksMayDestroyOrSwitchOffEntitiesWhileContactsAreHandedOut) {
   struct Case {
     const char* name;
