@@ -5,6 +5,7 @@
 #include "host/app.h"
 #include "host/render.h"
 #include "scenes/scenes.h"
+#include "scenes/world_balls.h"
 #include "scenes/world_content.h"
 #include "world/aspect_ratio.h"
 #include "world/camera_follow.h"
@@ -85,6 +86,11 @@ void build_game_world(host::World& world, GameScene& scene) {
   mapa.biomas = wt.biomas;
   mapa.bloquePasto = wt.pasto;
   mapa.bloqueBedrock = wt.bedrock;
+  mapa.SnowBall = ball_template("SnowBall");
+  mapa.DirtBall = ball_template("DirtBall");
+  mapa.StoneBall = ball_template("StoneBall");
+  mapa.MagmaBall = ball_template("MagmaBall");
+  mapa.TntBall = ball_template("TNTBall");
   scene.generator = &gen;
 
   // The pickaxe drops into the opening box a little off the column centre, tilted.
