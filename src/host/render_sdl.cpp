@@ -130,6 +130,15 @@ class SdlRenderer final : public Renderer {
 
 // ---- textures ----
 
+// Uploads go out as ARGB8888, the layout SDL's software blitters handle fastest; our pixels are
+// 0xRRGGBBAA.
+void update_argb(SDL_Texture* tex, const Texture& t) {
+  static thread_local std::vector<uint32_t> buf;
+  buf.resize(t.pixels.size());
+  for (size_t i = 0; i < buf.size(); ++i) buf[i] = (t.pixels[i] >> 8) | (t.pixels[i] << 24);
+  SDL_UpdateTexture(tex, nullptr, buf.data(), t.width * 4);
+}
+
 SDL_Texture* SdlRenderer::upload(const TexturePtr& t) {
   if (!t || t->width <= 0 || t->height <= 0 ||
       t->pixels.size() < size_t(t->width) * size_t(t->height))
@@ -145,7 +154,7 @@ SDL_Texture* SdlRenderer::upload(const TexturePtr& t) {
     c.used = frame_;
     if (c.version == t->version) return c.tex;
     if (c.w == t->width && c.h == t->height) {
-      SDL_UpdateTexture(c.tex, nullptr, t->pixels.data(), t->width * 4);
+      update_argb(c.tex, *t);
       SDL_SetTextureScaleMode(c.tex, t->smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
       c.version = t->version;
       return c.tex;
@@ -153,13 +162,13 @@ SDL_Texture* SdlRenderer::upload(const TexturePtr& t) {
     SDL_DestroyTexture(c.tex);
     textures_.erase(it);
   }
-  SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC,
+  SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                        t->width, t->height);
   if (!tex) {
     log::debug(std::string("Render: texture upload failed: ") + SDL_GetError());
     return nullptr;
   }
-  SDL_UpdateTexture(tex, nullptr, t->pixels.data(), t->width * 4);
+  update_argb(tex, *t);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, t->smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   textures_[t.get()] = CachedTexture{t, t->version, tex, t->width, t->height, frame_};
@@ -635,7 +644,7 @@ std::unique_ptr<Renderer> make_offscreen_renderer(int width, int height, std::st
     return nullptr;
   }
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32,
-                                                        SDL_PIXELFORMAT_RGBA32);
+                                                        SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
     if (error) *error = std::string("cannot make the offscreen surface: ") + SDL_GetError();
     return nullptr;
