@@ -108,7 +108,7 @@ void MapGenerator::CambiarBioma() {
 
 void MapGenerator::DestruirBloquesFueraDeVista() {
   host::Entity* j = jugador.get();
-  host::Camera* cam = host::Camera::main();
+  host::Camera* cam = CamaraPrincipal();
   if (!j || !cam) return;
   const float limite = j->position().y + 2.5f * cam->ortho_size;
   const auto& hijos = entity().children();
@@ -116,6 +116,11 @@ void MapGenerator::DestruirBloquesFueraDeVista() {
     host::Entity* hijo = hijos[i];
     if (!hijo->destroying() && hijo->position().y > limite) hijo->destroy();
   }
+}
+
+host::Camera* MapGenerator::CamaraPrincipal() {
+  if (!camara_) camara_ = host::Camera::main();
+  return camara_.get();
 }
 
 void MapGenerator::OnPause(bool paused) {

@@ -9,6 +9,7 @@
 
 #include "host/entity.h"
 #include "host/math.h"
+#include "host/render.h"
 #include "host/task.h"
 #include "host/world.h"
 
@@ -93,5 +94,7 @@ class MapGenerator : public host::Component {
  private:
   host::Entity& CrearBloque(const host::Template& t, host::Vec2 pos);
   bool ConfiguracionValida();
+  host::Camera* CamaraPrincipal();
   bool configurado_ = false;
+  host::Ref<host::Camera> camara_;  // looked up once: the search walks every entity
 };
