@@ -2,6 +2,7 @@
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cmath>
 #include <iostream>
 
@@ -21,12 +22,30 @@ const CLI::Validator kSize(
     },
     "WxH");
 
+const CLI::Validator kDigits(
+    [](std::string& text) {
+      bool ok = !text.empty() && text.size() <= 20;
+      for (char c : text) ok = ok && c >= '0' && c <= '9';
+      return ok ? std::string() : "expected a whole number of 0 or more, got " + text;
+    },
+    "N");
+
+const CLI::Validator kSeconds(
+    [](std::string& text) {
+      double v = 0;
+      auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+      bool ok = res.ec == std::errc() && res.ptr == text.data() + text.size() &&
+                std::isfinite(v) && v >= 0 && v <= double(kMaxFrames) / 60.0;
+      return ok ? std::string() : "expected seconds (0 or more), got " + text;
+    },
+    "S");
+
 // Options every run of the game takes.
 void add_game_options(CLI::App* cmd, RunOptions& o, std::string& size) {
   cmd->add_option("--scene", o.scene, "First scene: menu, game or demo")
       ->check(CLI::IsMember({"menu", "game", "demo"}));
   cmd->add_option("--data-dir", o.data_dir, "Data directory (saves, log)");
-  cmd->add_option("--seed", o.seed, "Seed of the random generator");
+  cmd->add_option("--seed", o.seed, "Seed of the random generator")->check(kDigits);
   cmd->add_flag("--verbose", o.verbose, "Information lines on stderr too");
   cmd->add_option("--size", size, "Screen size in pixels, WxH (default 540x960)")->check(kSize);
 }
@@ -41,10 +60,11 @@ struct Length {
 
 void add_length_options(CLI::App* cmd, Length& len) {
   len.frames_opt = cmd->add_option("--frames", len.frames, "Frames to run (60 per second)")
+                       ->check(kDigits)
                        ->check(CLI::Range(0L, kMaxFrames));
   len.seconds_opt =
       cmd->add_option("--seconds", len.seconds, "Seconds of game to run")
-          ->check(CLI::Range(0.0, double(kMaxFrames) / 60.0))
+          ->check(kSeconds)
           ->excludes(len.frames_opt);
 }
 

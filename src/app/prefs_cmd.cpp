@@ -130,9 +130,13 @@ int run_prefs(const PrefsCommand& c) {
                   << escaped(value_text(e)) << '\n';
       break;
     case PrefsCommand::Verb::Get: {
-      if (!prefs.has(c.key)) return kExitFailure;  // absent: nothing printed
-      for (const auto& e : prefs.entries())
-        if (e.key == c.key) std::cout << value_text(e) << '\n';
+      auto type = prefs.type_of(c.key);
+      if (!type) return kExitFailure;  // absent: nothing printed
+      host::Prefs::Entry e{c.key, *type, {}};
+      if (*type == host::Prefs::Type::Int) e.value = prefs.get_int(c.key);
+      if (*type == host::Prefs::Type::Float) e.value = prefs.get_float(c.key);
+      if (*type == host::Prefs::Type::String) e.value = prefs.get_string(c.key);
+      std::cout << value_text(e) << '\n';
       break;
     }
     case PrefsCommand::Verb::Set:

@@ -101,7 +101,8 @@ int run_headless(const std::string& who, const RunOptions& o, Headless* h) {
     bool going = app.frame(kFrameTime);
     ++ran;
     if (!app.script_error().empty()) {
-      std::cerr << who << ": input script: " << app.script_error() << "\n";
+      // The app has logged the error itself (on stderr too); say where the run ended.
+      std::cerr << who << ": the input script failed; stopped after " << ran << " frames\n";
       h->script_failed = true;
       break;
     }
