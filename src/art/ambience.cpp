@@ -37,9 +37,9 @@ host::TexturePtr cave_background() {
                   0.30f * tiled_noise(x / 8.0f, y / 8.0f, 8, 5) +
                   0.15f * tiled_noise(x / 4.0f, y / 4.0f, 16, 7);
         // Quantised to a few bands for a pixel-art look; darker seams between stones.
-        float v = 0.62f + 0.1f * std::floor(n * 4.0f);
+        float v = 0.7f + 0.06f * std::floor(n * 4.0f);
         float seam = std::fabs(tiled_noise(x / 10.0f, y / 10.0f, 6, 11) - 0.5f);
-        if (seam < 0.035f) v -= 0.18f;
+        if (seam < 0.03f) v -= 0.08f;
         uint8_t g = uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f);
         t->at(x, y) = rgba(g, g, g);
       }

@@ -16,10 +16,11 @@
 namespace scenes {
 namespace {
 
-// Draw orders behind the world (blocks and the pickaxe sit at 0 and above).
-constexpr int kBackgroundOrder = -1000;
-constexpr int kGlowOrder = -950;
-constexpr int kCloudOrder = -900;
+// Draw orders behind the world (blocks and the pickaxe sit at 0 and above); glows and
+// clouds go just over whichever background the scene has.
+constexpr int kBackgroundOrder = -100;
+constexpr int kGlowOffset = 5;
+constexpr int kCloudOffset = 10;
 
 // The clouds live at fixed units of +-1.25 around the sky's centre; the sky follows the
 // camera across and is scaled so those limits land just past the view's edges.
@@ -57,13 +58,13 @@ host::Entity& make_background(host::World& world, host::Entity* camera,
     s->order = kBackgroundOrder;
     // Large enough for any view the camera fit chooses; a tile every ~3 world units.
     s->size = {60.0f, 60.0f};
-    s->texture_tiling = {20.0f, 20.0f};
+    s->texture_tiling = {10.0f, 10.0f};
   }
   bg->add<BackGround>().velocidadMovimiento = layout.scroll;
   return *bg;
 }
 
-void make_glows(host::World& world, host::Entity* camera) {
+void make_glows(host::World& world, host::Entity* camera, int order) {
   // Lamp halos about the view; each pulses at its own speed.
   const struct {
     host::Vec2 at;
@@ -77,13 +78,14 @@ void make_glows(host::World& world, host::Entity* camera) {
     auto& s = e.add<host::Sprite>();
     s.texture = art::glow();
     s.size = {g.size, g.size};
-    s.order = kGlowOrder;
+    s.order = order;
     s.color = host::Color::white().with_alpha(80.0f / 255.0f);
     e.add<GlowOscillator>();
   }
 }
 
-void make_sky(host::World& world, host::Entity* camera, const AmbienceLayout& layout) {
+void make_sky(host::World& world, host::Entity* camera, const AmbienceLayout& layout,
+              int order) {
   auto& sky = world.create("Sky");
   sky.add<SkyFrame>().camera = camera;
   sky.add<AnimStart>();
@@ -97,7 +99,7 @@ void make_sky(host::World& world, host::Entity* camera, const AmbienceLayout& la
     auto& s = c.add<host::Sprite>();
     s.texture = art::cloud();
     s.size = {0.8f - 0.1f * float(i % 2), 0.4f - 0.05f * float(i % 2)};
-    s.order = kCloudOrder + i;
+    s.order = order + i;
     s.color = host::Color::white().with_alpha(layout.cloud_alpha);
     c.add<MovClouds>().moverADerecha = true;
     *slots[i] = &c;
@@ -108,9 +110,9 @@ void make_sky(host::World& world, host::Entity* camera, const AmbienceLayout& la
 
 void build_ambience(host::World& world, host::Entity* camera, host::Entity* background,
                     const AmbienceLayout& layout) {
-  make_background(world, camera, background, layout);
-  make_glows(world, camera);
-  make_sky(world, camera, layout);
+  int base = make_background(world, camera, background, layout).get<host::Sprite>()->order;
+  make_glows(world, camera, base + kGlowOffset);
+  make_sky(world, camera, layout, base + kCloudOffset);
   world.create("AudioManager").add<AudioManager>();
   AudioSettings::ApplyStoredVolumes(host::App::current().mixer());
   ensure_music(world);
