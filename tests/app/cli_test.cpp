@@ -230,6 +230,22 @@ TEST_F(CliTest, SimJsonSummary) {
   EXPECT_EQ((*host::json_parse(s.out))["frames"], 30);
 }
 
+TEST_F(CliTest, SameSeedInputAndDataIsTheSameRun) {
+  const std::string script = write_script("30 press 540 1500\n40 move 300 1500\n50 release\n");
+  std::vector<host::Json> runs;
+  for (const char* dir : {"a", "b"}) {
+    Result r = run({"sim", "--scene", "game", "--seconds", "10", "--seed", "77", "--json",
+                    "--input", script, "--data-dir", (tmp_ / dir).string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = host::json_parse(r.out);
+    ASSERT_TRUE(j.has_value()) << r.out;
+    j->erase("wall_seconds");  // the only figure taken from the machine
+    runs.push_back(*j);
+  }
+  EXPECT_EQ(host::json_dump(runs[0]), host::json_dump(runs[1]));
+  EXPECT_EQ(runs[0]["scene"], 1);
+}
+
 TEST_F(CliTest, ScriptErrorsStopTheRunWithAMessage) {
   Result bad_line = run({"sim", "--frames", "10", "--data-dir", data_, "--input",
                          write_script("0 press 10 10\n3 hop\n")});
