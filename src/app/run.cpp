@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/cli.h"
+#include "app/bot.h"
 #include "app/commands.h"
 #include "app/summary.h"
 #include "host/app.h"
@@ -90,14 +91,15 @@ int run_headless(const std::string& who, const RunOptions& o, Headless* h) {
   h->app = make_app(who, o, true);
   if (!h->app) return kExitFailure;
   host::App& app = *h->app;
-  if (o.bot) host::log::warning("the bot does not play yet; running without it");
   start_scene(app, o.scene);
   long last_frame = events.empty() ? -1 : events.back().frame;
   app.set_script(std::move(events));
 
   auto start = std::chrono::steady_clock::now();
   long ran = 0;
+  Bot bot;
   while (ran < o.frames) {
+    if (o.bot) bot.think(app);
     bool going = app.frame(kFrameTime);
     ++ran;
     if (!app.script_error().empty()) {
