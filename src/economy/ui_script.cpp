@@ -132,7 +132,13 @@ void UIScript::ShowPrice(const host::Ref<host::Animator>& icon,
   SetText(price, text);
   if (button) {
     button->set_enabled(true);
-    if (auto* img = button->entity().get<host::Image>()) img->color = host::Color::white();
+    if (auto* img = button->entity().get<host::Image>())
+      for (auto it = tintBeforeMax_.begin(); it != tintBeforeMax_.end(); ++it)
+        if (it->first == img) {
+          img->color = it->second;
+          tintBeforeMax_.erase(it);
+          break;
+        }
   }
 }
 
@@ -141,7 +147,10 @@ void UIScript::ShowMax(const host::Ref<host::Animator>& icon, const host::Ref<ho
   if (icon) icon->entity().set_active(false);
   SetText(price, "Max");
   if (button) {
-    if (auto* img = button->entity().get<host::Image>()) img->color = kMaxTint;
+    if (auto* img = button->entity().get<host::Image>(); img && !(img->color == kMaxTint)) {
+      tintBeforeMax_.emplace_back(img, img->color);
+      img->color = kMaxTint;
+    }
     button->set_enabled(false);
   }
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/anim.h"
@@ -148,4 +149,5 @@ class UIScript : public host::Component {
   void ShowPictures();
 
   host::TaskHandle typewriter_;
+  std::vector<std::pair<host::Image*, host::Color>> tintBeforeMax_;  // to undo a Max look
 };
