@@ -264,6 +264,8 @@ struct BadFile {
   std::function<void(const std::string& path)> make;
 };
 
+void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
+
 class PrefsBadFileTest : public PrefsTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(PrefsBadFileTest, MovedAsideIntactAndAFreshStoreStarts) {
