@@ -250,6 +250,57 @@ TEST_F(RenderTest, LabelsDrawTextInTheirRect) {
   EXPECT_EQ(outside, 0);
 }
 
+TEST_F(RenderTest, LabelsAlignAndWrapInsideTheirRect) {
+  // A 800x400 label at the canvas centre: screen x 70..470, y 380..580 at 540x960.
+  struct Case {
+    Align align;
+    bool wrap;
+    int min_x_lo, min_x_hi, max_x_lo, max_x_hi;  // where the text's ink starts and ends
+    int rows;                                    // separate bands of ink, top to bottom
+  };
+  const Case cases[] = {
+      {Align::Left, false, 70, 80, 100, 300, 1},
+      {Align::Right, false, 240, 440, 460, 471, 1},
+      {Align::Center, false, 120, 260, 280, 420, 1},
+      {Align::Center, true, 70, 270, 270, 471, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.align) * 10 + c.wrap);
+    Entity& e = world_.create("Caption");
+    e.set_local_position({540, 960});
+    Label& label = e.add<Label>();
+    label.size = {800, 400};
+    label.text = c.wrap ? "Free with ad and more" : "Free";
+    label.font_size = c.wrap ? 110 : 80;
+    label.align = c.align;
+    label.wrap = c.wrap;
+    label.outline = false;
+    label.color = Color::hex(0xffff00);
+    auto r = offscreen(540, 960);
+    Shot shot(*r, world_);
+    int min_x = 540, max_x = -1, rows = 0;
+    bool in_row = false;
+    for (int y = 0; y < 960; ++y) {
+      bool ink = false;
+      for (int x = 0; x < 540; ++x)
+        if (shot.rgb(x, y) == 0xffff00u) {
+          ink = true;
+          min_x = std::min(min_x, x);
+          max_x = std::max(max_x, x);
+        }
+      if (ink && !in_row) ++rows;
+      in_row = ink;
+    }
+    EXPECT_GE(min_x, c.min_x_lo);
+    EXPECT_LE(min_x, c.min_x_hi);
+    EXPECT_GE(max_x, c.max_x_lo);
+    EXPECT_LE(max_x, c.max_x_hi);
+    EXPECT_EQ(rows, c.rows);
+    e.destroy();
+    world_.frame();
+  }
+}
+
 TEST(CameraTest, WorldAndScreenMapBothWays) {
   App app(AppOptions{});  // headless 540x960
   Entity& e = app.world().create("Camera");
