@@ -29,6 +29,14 @@ class WavCapture {
     if (!f_) return;
     std::fwrite(data, 1, size_t(len), f_);
     bytes_ += uint32_t(len);
+    // Keep the header true about once a second, so a killed game still leaves a readable file.
+    if (bytes_ - patched_ >= uint32_t(kAudioRate * 2)) {
+      std::fseek(f_, 0, SEEK_SET);
+      write_header(bytes_);
+      std::fseek(f_, 0, SEEK_END);
+      std::fflush(f_);
+      patched_ = bytes_;
+    }
   }
   void close() {
     std::lock_guard<std::mutex> lock(mu_);
@@ -57,6 +65,7 @@ class WavCapture {
   }
   std::FILE* f_ = nullptr;
   uint32_t bytes_ = 0;
+  uint32_t patched_ = 0;
   std::mutex mu_;
 };
 
