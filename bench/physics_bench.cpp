@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,35 @@ void BM_RawBox2DStep(benchmark::State& state) {
   state.counters["landings"] = benchmark::Counter(scene.hits, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RawBox2DStep);
+
+// The game's extra load: 20 pickups bobbing just above the blocks (moved by code, triggers)
+// and a collector sweeping across them, all met through the host's own overlap test.
+void BM_HostStepWithPickups(benchmark::State& state) {
+  HostScene scene;
+  std::vector<host::Entity*> pickups;
+  for (int i = 0; i < 20; ++i) {
+    host::Entity& p = scene.world.create("pickup");
+    p.add<host::RigidBody>().kind = host::BodyKind::Moved;
+    auto& c = p.add<host::CircleCollider>();
+    c.radius = 0.25f;
+    c.is_trigger = true;
+    pickups.push_back(&p);
+  }
+  host::Entity& collector = scene.world.create("collector");
+  collector.add<host::RigidBody>().kind = host::BodyKind::Moved;
+  auto& c = collector.add<host::CircleCollider>();
+  c.radius = 0.5f;
+  c.is_trigger = true;
+  float t = 0.0f;
+  for (auto _ : state) {
+    t += kStep;
+    for (int i = 0; i < 20; ++i)
+      pickups[i]->set_position({-9.5f + float(i), 0.8f + 0.1f * std::sin(t * 2.0f + float(i))});
+    collector.set_position({10.0f * std::sin(t * 0.5f), 0.8f});
+    scene.step();
+  }
+}
+BENCHMARK(BM_HostStepWithPickups);
 
 // Both scenes stepped in turn, so the ratio comes from the same stretch of machine time.
 void BM_HostOverRaw(benchmark::State& state) {
