@@ -34,12 +34,27 @@ int screen_height() {
 
 // ---- camera ----
 
-Camera* Camera::main() {
-  if (!App::exists()) return nullptr;
-  for (Camera* c : App::current().world().find_all<Camera>())
-    if (c->enabled()) return c;
+namespace {
+std::vector<Camera*>& all_cameras() {
+  static std::vector<Camera*> cameras;  // in the order they were made
+  return cameras;
+}
+}  // namespace
+
+Camera::Camera() { all_cameras().push_back(this); }
+
+Camera::~Camera() { std::erase(all_cameras(), this); }
+
+Camera* Camera::first_in(const World& world) {
+  for (Camera* c : all_cameras()) {
+    if (!c->enabled()) continue;
+    const Entity& e = c->entity();
+    if (&e.world() == &world && e.active() && !e.destroying()) return c;
+  }
   return nullptr;
 }
+
+Camera* Camera::main() { return App::exists() ? first_in(App::current().world()) : nullptr; }
 
 float Camera::aspect() const {
   int h = screen_height();

@@ -53,10 +53,16 @@ class Sprite : public Component {
 // Looks down the z axis from its entity's position; the entity's rotation is not applied.
 class Camera : public Component {
  public:
+  Camera();
+  ~Camera() override;
+
   float ortho_size = 5.0f;  // half the visible height in world units
   Color background = Color::hex(0x1a1420);
 
-  static Camera* main();  // the first active camera (nullptr when none)
+  // The first active camera (nullptr when none), in the order cameras were made. Cheap: it
+  // walks a list of cameras, not the world.
+  static Camera* main();
+  static Camera* first_in(const World& world);  // the same, for a given world
 
   Vec2 world_to_screen(Vec2 world) const;  // screen pixels, origin top-left, y down
   Vec2 screen_to_world(Vec2 screen) const;

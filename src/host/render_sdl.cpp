@@ -38,12 +38,6 @@ struct Quad {
   }
 };
 
-Camera* first_camera(World& world) {
-  for (Camera* c : world.find_all<Camera>())
-    if (c->enabled()) return c;
-  return nullptr;
-}
-
 class SdlRenderer final : public Renderer {
  public:
   SdlRenderer(SDL_Window* window, SDL_Renderer* r, SDL_Surface* surface)
@@ -584,7 +578,7 @@ void SdlRenderer::draw(World& world) {
   ++frame_;
   SDL_GetRendererOutputSize(r_, &w_, &h_);
   fit_ = canvas_fit(w_, h_);
-  Camera* cam = first_camera(world);
+  Camera* cam = Camera::first_in(world);
   SDL_Color bg = to_sdl(cam ? cam->background.with_alpha(1.0f) : Color::black());
   SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(r_);
