@@ -125,6 +125,27 @@ TEST_F(PhysicsTest, DynamicBoxLandsOnStaticBoxAndEachSideIsPushedAwayFromTheOthe
   EXPECT_NEAR(ground.position().y, 0.0f, 1e-6f);
 }
 
+TEST_F(PhysicsTest, MovedBodyGoesWhereCodeSaysAndPushesWithoutBeingPushed) {
+  EXPECT_EQ(physics.gravity(), (Vec2{0.0f, -9.81f}));
+  Entity& pusher = make("pusher", {0, 0}, {1, 1}, BodyKind::Moved);
+  Entity& crate = make("crate", {1.2f, 0}, {1, 1}, BodyKind::Dynamic);
+  crate.get<RigidBody>()->gravity_scale = 0.0f;
+  auto& rb = *pusher.get<RigidBody>();
+  steps(1);
+
+  for (int i = 1; i <= 10; ++i) {
+    rb.move_to({0.1f * i, 0});
+    steps(1);
+    EXPECT_NEAR(pusher.position().x, 0.1f * i, 1e-4f);
+    EXPECT_NEAR(pusher.position().y, 0.0f, 1e-6f);  // neither gravity nor the crate moves it
+  }
+  EXPECT_EQ(rb.velocity(), (Vec2{}));  // the step toward the target leaves no speed behind
+  EXPECT_GT(crate.position().x, 1.95f);  // pushed ahead
+  EXPECT_NEAR(crate.position().y, 0.0f, 1e-3f);
+  ASSERT_FALSE(probe(crate).hits.empty());
+  EXPECT_GT(probe(crate).hits[0].normal.x, 0.9f);  // pushed away from the pusher: +x
+}
+
 TEST_F(PhysicsTest, SwitchedOffColliderIsNeitherHitNorFoundUntilSwitchedOn) {
   struct Case {
     const char* how;
