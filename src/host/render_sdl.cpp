@@ -470,9 +470,6 @@ SDL_FRect to_screen(const Rect& r, const CanvasFit& fit) {
   return {fit.offset.x + r.x * fit.scale, fit.offset.y + r.y * fit.scale, r.w * fit.scale,
           r.h * fit.scale};
 }
-SDL_FRect inset(const SDL_FRect& r, float by) {
-  return {r.x + by, r.y + by, std::max(0.0f, r.w - 2 * by), std::max(0.0f, r.h - 2 * by)};
-}
 }  // namespace
 
 void SdlRenderer::draw_image(const Image& img, float alpha) {
@@ -486,10 +483,15 @@ void SdlRenderer::draw_image(const Image& img, float alpha) {
   if (amount <= 0) return;
   if (img.texture) return shape(img.texture, r, img.fill, amount, c);
 
+  // Masks are made at the widget's unscaled pixel size and stretched by the entity's scale,
+  // so a panel popping in with a scale animation reuses one mask instead of one per frame.
+  Vec2 ws = img.entity().world_scale();
+  float sx = std::fabs(ws.x), sy = std::fabs(ws.y);
+  float base_w = img.size.x * fit_.scale, base_h = img.size.y * fit_.scale;
   float radius = img.corner_radius * fit_.scale;
   float border = img.border * fit_.scale;
-  auto body = [&](const SDL_FRect& box, float rad, Color col) {
-    TexturePtr m = rad >= 0.5f ? mask(int(std::lround(box.w)), int(std::lround(box.h)),
+  auto body = [&](const SDL_FRect& box, float bw, float bh, float rad, Color col) {
+    TexturePtr m = rad >= 0.5f ? mask(int(std::lround(bw)), int(std::lround(bh)),
                                       int(std::lround(rad)))
                                : nullptr;
     shape(m, box, img.fill, amount, col);
@@ -497,10 +499,12 @@ void SdlRenderer::draw_image(const Image& img, float alpha) {
   if (border >= 0.5f) {
     Color bc = img.border_color;
     bc.a *= alpha;
-    body(r, radius, bc);
-    body(inset(r, border), std::max(0.0f, radius - border), c);
+    body(r, base_w, base_h, radius, bc);
+    SDL_FRect in{r.x + border * sx, r.y + border * sy, std::max(0.0f, r.w - 2 * border * sx),
+                 std::max(0.0f, r.h - 2 * border * sy)};
+    body(in, base_w - 2 * border, base_h - 2 * border, std::max(0.0f, radius - border), c);
   } else {
-    body(r, radius, c);
+    body(r, base_w, base_h, radius, c);
   }
 }
 
