@@ -73,10 +73,10 @@ TEST(CoreApp, ClickingAHiddenOrMissingWidgetIsAScriptErrorThatStopsTheRun) {
 }
 
 TEST(CoreApp, ScriptEventsApplyAtTheirFrames) {
-  TestGame game(bare());
-  Journal j;
-  auto& p = game.world().create("watcher").add<Probe>(&j, "w");
+  Journal j;  // outlives the game
   std::vector<std::string> seen;
+  TestGame game(bare());
+  auto& p = game.world().create("watcher").add<Probe>(&j, "w");
   p.action = [&](Probe&, const std::string& hook) {
     if (hook != "OnFrame") return;
     const host::Input& in = host::input();
