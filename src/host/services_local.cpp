@@ -212,7 +212,7 @@ void LocalGameServices::authenticate(ServicesDone done) {
   bool ok = impl_->db && !impl_->signin_refused();
   if (ok) {
     if (impl_->setting("player").empty()) {
-      impl_->set_setting("player", "You");
+      impl_->set_setting("player", "Miner");
       impl_->set_setting("created_at", std::to_string(now_ms()));
     }
     impl_->signed_in = true;
@@ -281,7 +281,7 @@ std::optional<int64_t> LocalGameServices::unlocked_at(const std::string& achieve
 
 std::string LocalGameServices::player_name() const {
   std::string n = impl_->setting("player");
-  return n.empty() ? "You" : n;
+  return n.empty() ? "Miner" : n;
 }
 
 void LocalGameServices::set_signin_fails(std::optional<bool> fails) { impl_->signin_fails = fails; }
