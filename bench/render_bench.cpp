@@ -10,6 +10,7 @@
 #include "host/render.h"
 #include "host/ui.h"
 #include "host/world.h"
+#include "scenes/scenes.h"
 
 namespace {
 
@@ -102,5 +103,19 @@ void BM_OffscreenFrameChangingLabels(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OffscreenFrameChangingLabels)->Unit(benchmark::kMillisecond);
+
+// The real game screen after a second of play: shaft, HUD and ability bars.
+void BM_GameSceneFrame(benchmark::State& state) {
+  App app{AppOptions{}};
+  std::string err;
+  auto renderer = make_offscreen_renderer(540, 960, &err);
+  scenes::register_scenes(app.world());
+  app.world().load_scene_now(scenes::kGameScene);
+  for (int i = 0; i < 60; ++i) app.frame(1.0f / 60.0f);
+  renderer->draw(app.world());
+  for (auto _ : state) renderer->draw(app.world());
+  state.counters["entities"] = double(app.world().entity_count());
+}
+BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
