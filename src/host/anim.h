@@ -18,8 +18,8 @@ enum class AnimProperty {
   Scale,                 // uniform local scale
   ScaleX, ScaleY,
   Rotation,              // local rotation, degrees
-  Alpha,                 // Widget::alpha, else Sprite/Image/Label colour alpha
-  FrameIndex,            // picks AnimClip::frames[i] for the Image or Sprite texture
+  Alpha,                 // every Widget's alpha on the entity, else the Sprite colour alpha
+  FrameIndex,            // picks AnimClip::frames[floor(v)] for the Image, else Sprite, texture
   Active,                // >= 0.5 active
 };
 
@@ -50,6 +50,8 @@ struct AnimController {
 };
 using AnimControllerPtr = std::shared_ptr<const AnimController>;
 
+// Only properties that have tracks are written; they are written every frame the state plays,
+// also once it has finished (held at the last keys), as long as the animator is active.
 class Animator : public Component {
  public:
   float speed = 1.0f;
@@ -57,9 +59,11 @@ class Animator : public Component {
 
   void set_controller(AnimControllerPtr c);  // swaps, playing its default state
   const AnimControllerPtr& controller() const { return controller_; }
-  void play(const std::string& state);        // restarts the state from its beginning
+  // Restarts the state from its beginning and poses its first keys at once; the state is
+  // current from this call on. An unknown state stops playback.
+  void play(const std::string& state);
   const std::string& current_state() const { return state_; }
-  float current_length() const;               // 0 when nothing plays
+  float current_length() const;               // the clip's length in seconds; 0 when nothing plays
   float state_time() const { return time_; }
   bool finished() const;                      // a non-looping state past its length
 
