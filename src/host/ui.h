@@ -143,7 +143,8 @@ class Ui {
   // pointer is released over it again; a slider follows the pointer while held.
   void process_input(World& world);  // the App's input
   void process_input(World& world, const Input& input);
-  // True when this frame's press landed on a widget (the game ignores it then).
+  // True from a press that landed on a widget until the frame it is released (the game
+  // ignores that press, its drag and its release).
   bool pointer_over_ui() const { return pointer_over_ui_; }
 
  private:
