@@ -10,6 +10,7 @@
 // - OnContact: each side sees the normal pointing away from the other body (the way it is
 //   pushed). OnTrigger: once on entry, both sides, including pairs where neither body is
 //   dynamic (code-moved or static). Entering again needs leaving first or a switch off and on.
+//   Solid contacts need a dynamic body on one side: two non-dynamic solids pass through.
 #pragma once
 
 #include <memory>
@@ -129,7 +130,7 @@ class Physics {
   Vec2 gravity() const;
   void set_gravity(Vec2 g);
 
-  // Every switched-on collider overlapping the circle, in a deterministic order.
+  // Every switched-on collider whose shape overlaps the circle, in creation order.
   std::vector<Collider*> overlap_circle(Vec2 center, float radius) const;
 
   // Frame-loop side: advance one fixed step and dispatch the queued contacts.
