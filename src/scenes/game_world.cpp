@@ -3,6 +3,7 @@
 #include "app/summary.h"
 #include "art/pixel.h"
 #include "host/app.h"
+#include "host/physics.h"
 #include "host/render.h"
 #include "scenes/scenes.h"
 #include "scenes/world_balls.h"
@@ -64,6 +65,11 @@ void build_game_world(host::World& world, GameScene& scene) {
   // The band limits ride with the camera, so balls stay inside the moving view.
   host::Entity& arriba = world.create("LimiteSuperior", &cam);
   arriba.set_tag("LimiteSuperior");
+  // A wide trigger: pickups left behind above the view touch it and go back to their pool.
+  arriba.add<host::RigidBody>().kind = host::BodyKind::Moved;
+  auto& borde = arriba.add<host::BoxCollider>();
+  borde.size = {40.0f, 0.5f};
+  borde.is_trigger = true;
   host::Entity& abajo = world.create("LimiteInferior", &cam);
   abajo.set_tag("LimiteInferior");
   fit.limiteSuperior = arriba.ref();
