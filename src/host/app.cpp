@@ -119,11 +119,14 @@ int App::screen_height() const {
 bool App::frame(float dt) {
   if (quit_ || !script_error_.empty()) return false;
   // 1. input
+  world_->set_in_frame(true);
   input_.begin_frame();
   apply_script_events();
-  if (!script_error_.empty()) return false;
-  if (window_mode_) poll_window_events();
-  if (quit_) return false;
+  if (window_mode_ && script_error_.empty()) poll_window_events();
+  if (!script_error_.empty() || quit_) {
+    world_->set_in_frame(false);
+    return false;
+  }
   ui_.process_input(*world_);
   time_.begin_frame(dt);
   // 2-7.

@@ -87,6 +87,9 @@ class World {
   // caller's, after.
   void frame();
   bool in_frame() const { return in_frame_; }
+  // The App marks its input phase (UI listeners, notifications) as part of the frame too, so
+  // a load_scene_now from there also waits for the frame's end.
+  void set_in_frame(bool on) { in_frame_ = on; }
 
   // The clock the world's waits and physics steps read. A world made on its own keeps one.
   void set_time(Time* t);

@@ -266,3 +266,27 @@ TEST(CoreScenes, LoadingASceneKeepsPersistentEntitiesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CoreScenes, LoadSceneNowInsideAFrameWaitsForTheFrameToEnd) {
+  Journal j;  // outlives the game
+  TestGame game(bare());
+  auto& w = game.world();
+  w.register_scene({0, "Menu", [&](host::World& world) {
+                      auto& p = world.create("menu").add<Probe>(&j, "menu");
+                      p.action = [&world](Probe&, const std::string& hook) {
+                        if (hook == "OnFrame") world.load_scene_now(1);
+                      };
+                    }});
+  w.register_scene({1, "Game", [](host::World& world) { world.create("game"); }});
+  game.load_scene(0);
+  game.step();
+  EXPECT_EQ(testkit::without(j, "OnPhysics"),
+            (Journal{"menu:OnCreate", "menu:OnActivate", "menu:OnStartup", "menu:OnFrame",
+                     "menu:OnLateFrame", "menu:OnDeactivate", "menu:OnDestroy"}));
+  EXPECT_EQ(w.scene_index(), 1);
+  EXPECT_NE(w.find_by_name("game"), nullptr);
+}
+
+}  // namespace
