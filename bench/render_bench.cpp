@@ -46,7 +46,8 @@ struct Screen {
     bs.order = -10;
     for (int i = 0; i < 599; ++i) {
       Entity& e = w.create("Block");
-      e.set_position({-4.8f + 1.2f * (i % 9), 5.0f - 0.36f * float(i / 9)});  // overlapping rows, all on screen
+      e.set_position({-4.8f + 1.2f * (i % 9),
+                      5.0f - 0.36f * float(i / 9)});  // overlapping rows, all on screen
       if (turned && i % 4 == 0) e.set_rotation(float(i % 90));
       Sprite& s = e.add<Sprite>();
       s.size = {1.1f, 1.1f};

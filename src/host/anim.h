@@ -14,13 +14,15 @@
 namespace host {
 
 enum class AnimProperty {
-  PositionX, PositionY,  // local position
-  Scale,                 // uniform local scale
-  ScaleX, ScaleY,
-  Rotation,              // local rotation, degrees
-  Alpha,                 // every Widget's alpha on the entity, else the Sprite colour alpha
-  FrameIndex,            // picks AnimClip::frames[floor(v)] for the Image, else Sprite, texture
-  Active,                // >= 0.5 active
+  PositionX,
+  PositionY,  // local position
+  Scale,      // uniform local scale
+  ScaleX,
+  ScaleY,
+  Rotation,    // local rotation, degrees
+  Alpha,       // every Widget's alpha on the entity, else the Sprite colour alpha
+  FrameIndex,  // picks AnimClip::frames[floor(v)] for the Image, else Sprite, texture
+  Active,      // >= 0.5 active
 };
 
 struct Keyframe {
@@ -63,9 +65,9 @@ class Animator : public Component {
   // current from this call on. An unknown state stops playback.
   void play(const std::string& state);
   const std::string& current_state() const { return state_; }
-  float current_length() const;               // the clip's length in seconds; 0 when nothing plays
+  float current_length() const;  // the clip's length in seconds; 0 when nothing plays
   float state_time() const { return time_; }
-  bool finished() const;                      // a non-looping state past its length
+  bool finished() const;  // a non-looping state past its length
 
   void OnStartup() override;
   void OnFrame() override;

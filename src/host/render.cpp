@@ -102,8 +102,8 @@ float ParticleEmitter::random01() {
 
 void ParticleEmitter::OnStartup() {
   Vec2 p = entity().position();
-  rng_ = std::hash<std::string>{}(entity().name()) ^
-         (uint64_t(std::lround(p.x * 1000)) << 32) ^ uint64_t(std::lround(p.y * 1000));
+  rng_ = std::hash<std::string>{}(entity().name()) ^ (uint64_t(std::lround(p.x * 1000)) << 32) ^
+         uint64_t(std::lround(p.y * 1000));
   if (settings.play_on_start) play();
 }
 
@@ -121,8 +121,8 @@ void ParticleEmitter::emit(int count) {
   if (count <= 0) return;
   Vec2 origin = entity().position();
   for (int i = 0; i < count; ++i) {
-    float angle = (settings.direction_degrees + (random01() - 0.5f) * settings.spread_degrees) *
-                  kDegToRad;
+    float angle =
+        (settings.direction_degrees + (random01() - 0.5f) * settings.spread_degrees) * kDegToRad;
     float speed = settings.speed_min + (settings.speed_max - settings.speed_min) * random01();
     Particle p;
     p.pos = origin;

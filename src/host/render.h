@@ -41,12 +41,12 @@ using TexturePtr = std::shared_ptr<const Texture>;
 // A world-space quad centred on its entity, scaled and rotated with it.
 class Sprite : public Component {
  public:
-  TexturePtr texture;          // nullptr: a flat quad of `color`
+  TexturePtr texture;            // nullptr: a flat quad of `color`
   Color color = Color::white();  // tint
-  bool visible = true;         // the draw switch
-  int order = 0;               // higher draws later (on top)
-  Vec2 size{1.0f, 1.0f};       // world units before the entity's scale
-  Vec2 texture_offset;         // UV offset for repeating textures (scrolling backgrounds)
+  bool visible = true;           // the draw switch
+  int order = 0;                 // higher draws later (on top)
+  Vec2 size{1.0f, 1.0f};         // world units before the entity's scale
+  Vec2 texture_offset;           // UV offset for repeating textures (scrolling backgrounds)
   Vec2 texture_tiling{1.0f, 1.0f};
 };
 
@@ -66,8 +66,8 @@ class Camera : public Component {
 
   Vec2 world_to_screen(Vec2 world) const;  // screen pixels, origin top-left, y down
   Vec2 screen_to_world(Vec2 screen) const;
-  float aspect() const;                    // width / height of the screen
-  float pixels_per_unit() const;           // screen pixels per world unit
+  float aspect() const;           // width / height of the screen
+  float pixels_per_unit() const;  // screen pixels per world unit
 
   // The same mappings for an explicit screen size (the renderer uses its own).
   Vec2 world_to_screen(Vec2 world, int screen_w, int screen_h) const;
@@ -80,7 +80,7 @@ int screen_width();
 int screen_height();
 
 struct ParticleSettings {
-  int burst = 12;              // particles emitted by play()
+  int burst = 12;  // particles emitted by play()
   float lifetime = 0.6f;
   float speed_min = 1.0f, speed_max = 3.0f;
   float size_start = 0.15f, size_end = 0.0f;
@@ -89,11 +89,11 @@ struct ParticleSettings {
   float gravity = -6.0f;       // world units / s^2 on y
   float spread_degrees = 360;  // cone around `direction`
   float direction_degrees = 90;
-  bool loop = false;           // keep emitting `rate` per second while playing
+  bool loop = false;  // keep emitting `rate` per second while playing
   float rate = 0.0f;
   bool play_on_start = true;
   int order = 50;
-  TexturePtr texture;          // nullptr: square particles
+  TexturePtr texture;  // nullptr: square particles
 };
 
 // Simple CPU particles in world space, advanced in game time. Particles stay where they were

@@ -201,8 +201,7 @@ TexturePtr SdlRenderer::mask(int w, int h, int radius) {
 TexturePtr SdlRenderer::unrolled(const TexturePtr& t, int nx, int ny, int k) {
   auto key = std::make_tuple(t.get(), nx, ny, k);
   auto it = unrolled_.find(key);
-  if (it != unrolled_.end() && !it->second.owner.expired() &&
-      it->second.version == t->version) {
+  if (it != unrolled_.end() && !it->second.owner.expired() && it->second.version == t->version) {
     it->second.used = frame_;
     return it->second.tex;
   }
@@ -249,8 +248,8 @@ void SdlRenderer::quad(SDL_Texture* tex, const Quad& q, float u0, float v0, floa
                        Color c) {
   SDL_Color k = to_sdl(c);
   if (k.a == 0) return;
-  SDL_Vertex v[4] = {{q.p[0], k, {u0, v0}}, {q.p[1], k, {u1, v0}}, {q.p[2], k, {u1, v1}},
-                     {q.p[3], k, {u0, v1}}};
+  SDL_Vertex v[4] = {
+      {q.p[0], k, {u0, v0}}, {q.p[1], k, {u1, v0}}, {q.p[2], k, {u1, v1}}, {q.p[3], k, {u0, v1}}};
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
   if (tex) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -262,8 +261,7 @@ void SdlRenderer::quad(SDL_Texture* tex, const Quad& q, float u0, float v0, floa
 // Texture coordinates run from `offset` to offset + tiling across the quad, V upwards (the
 // bottom row of the image is V = 0). Each whole repeat becomes one sub-quad, since SDL's
 // renderers do not wrap coordinates.
-void SdlRenderer::tiled_quad(SDL_Texture* tex, const Quad& q, Vec2 offset, Vec2 tiling,
-                             Color c) {
+void SdlRenderer::tiled_quad(SDL_Texture* tex, const Quad& q, Vec2 offset, Vec2 tiling, Color c) {
   float tx = std::max(std::fabs(tiling.x), 1e-3f), ty = std::max(std::fabs(tiling.y), 1e-3f);
   float U0 = offset.x, U1 = offset.x + tx, V0 = offset.y, V1 = offset.y + ty;
   int i0 = int(std::floor(U0)), i1 = int(std::ceil(U1));
@@ -365,8 +363,8 @@ void SdlRenderer::draw_sprite(const Sprite& s, const Camera& cam) {
   bool upright = std::fabs(turns - std::round(turns)) < 1e-5f;
   TexturePtr source = s.texture;
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-  bool tiled = source && source->repeat &&
-               (s.texture_offset != Vec2{} || s.texture_tiling != Vec2{1, 1});
+  bool tiled =
+      source && source->repeat && (s.texture_offset != Vec2{} || s.texture_tiling != Vec2{1, 1});
   if (tiled) {
     // U runs right and V up from the offset, the bottom row of the image at V = 0.
     float tx = std::max(std::fabs(s.texture_tiling.x), 1e-3f);
@@ -491,9 +489,9 @@ void SdlRenderer::draw_image(const Image& img, float alpha) {
   float radius = img.corner_radius * fit_.scale;
   float border = img.border * fit_.scale;
   auto body = [&](const SDL_FRect& box, float bw, float bh, float rad, Color col) {
-    TexturePtr m = rad >= 0.5f ? mask(int(std::lround(bw)), int(std::lround(bh)),
-                                      int(std::lround(rad)))
-                               : nullptr;
+    TexturePtr m = rad >= 0.5f
+                       ? mask(int(std::lround(bw)), int(std::lround(bh)), int(std::lround(rad)))
+                       : nullptr;
     shape(m, box, img.fill, amount, col);
   };
   if (border >= 0.5f) {
@@ -537,8 +535,7 @@ void SdlRenderer::draw_label(const Label& label, float alpha) {
       int ow = 0, oh = 0;
       SDL_QueryTexture(ln->outline, nullptr, nullptr, &ow, &oh);
       float o = ln->outline_px;
-      copy_rect(ln->outline, nullptr, 0, 0, 1, 1, {x - o * sx, y - o * sy, ow * sx, oh * sy},
-                rim);
+      copy_rect(ln->outline, nullptr, 0, 0, 1, 1, {x - o * sx, y - o * sy, ow * sx, oh * sy}, rim);
     }
     copy_rect(ln->fill, nullptr, 0, 0, 1, 1, {x, y, w, h}, c);
   }
@@ -557,7 +554,8 @@ void SdlRenderer::draw_slider(const Slider& slider, float alpha) {
   shape(tm, track, FillMethod::None, 1, with(slider.track_color));
   float hx = r.x + inset_x + (r.w - 2 * inset_x) * slider.value();
   float filled = (hx - track.x) / std::max(1.0f, track.w);
-  if (filled > 0) shape(tm, track, FillMethod::Horizontal, clamp01(filled), with(slider.fill_color));
+  if (filled > 0)
+    shape(tm, track, FillMethod::Horizontal, clamp01(filled), with(slider.fill_color));
   SDL_FRect knob{hx - handle * 0.5f, r.y + (r.h - handle) * 0.5f, handle, handle};
   int hs = int(std::lround(handle));
   shape(mask(hs, hs, hs / 2), knob, FillMethod::None, 1, with(slider.handle_color));
@@ -618,8 +616,8 @@ bool SdlRenderer::save_png(const std::string& path, std::string* error) {
   if (!shot) {
     int w = width(), h = height();
     shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!shot || SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
-                                      shot->pitch) != 0) {
+    if (!shot ||
+        SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0) {
       if (error) *error = std::string("cannot read the window back: ") + SDL_GetError();
       if (shot) SDL_FreeSurface(shot);
       return false;
@@ -638,11 +636,12 @@ bool SdlRenderer::save_png(const std::string& path, std::string* error) {
 
 std::unique_ptr<Renderer> make_offscreen_renderer(int width, int height, std::string* error) {
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
-    if (error) *error = "bad offscreen size " + std::to_string(width) + "x" + std::to_string(height);
+    if (error)
+      *error = "bad offscreen size " + std::to_string(width) + "x" + std::to_string(height);
     return nullptr;
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
     if (error) *error = std::string("cannot make the offscreen surface: ") + SDL_GetError();
     return nullptr;
@@ -662,9 +661,9 @@ std::unique_ptr<Renderer> make_window_renderer(const WindowOptions& options, std
     return nullptr;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                                        flags);
+  SDL_Window* window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       options.width, options.height, flags);
   if (!window) {
     if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
     return nullptr;

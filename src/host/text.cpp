@@ -95,8 +95,7 @@ SDL_Texture* rasterise(SDL_Renderer* r, TTF_Font* f, const std::string& text, in
 }
 }  // namespace
 
-const TextCache::Line* TextCache::line(const std::string& text, int px, bool bold,
-                                       bool outline) {
+const TextCache::Line* TextCache::line(const std::string& text, int px, bool bold, bool outline) {
   if (!available_ || text.empty()) return nullptr;
   px = std::clamp(px, 1, kMaxPx);
   auto key = std::make_tuple(text, px, bold);
@@ -136,8 +135,8 @@ void TextCache::end_frame() {
   }
 }
 
-std::vector<std::string> layout_lines(TextCache& cache, const std::string& text, int px,
-                                      bool bold, bool wrap, int max_width) {
+std::vector<std::string> layout_lines(TextCache& cache, const std::string& text, int px, bool bold,
+                                      bool wrap, int max_width) {
   std::vector<std::string> out;
   size_t start = 0;
   while (start <= text.size()) {

@@ -55,7 +55,7 @@ class TextCache {
 };
 
 // Splits a label's text into lines: at '\n', and at spaces to fit `max_width` when wrapping.
-std::vector<std::string> layout_lines(TextCache& cache, const std::string& text, int px,
-                                      bool bold, bool wrap, int max_width);
+std::vector<std::string> layout_lines(TextCache& cache, const std::string& text, int px, bool bold,
+                                      bool wrap, int max_width);
 
 }  // namespace host

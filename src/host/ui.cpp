@@ -56,8 +56,8 @@ void visit(Entity* e, std::vector<Widget*>& out) {
   for (Widget* w : e->get_all<Widget>())
     if (w->enabled()) out.push_back(w);
   const auto& kids = e->children();
-  bool layered = std::any_of(kids.begin(), kids.end(),
-                             [](const Entity* c) { return layer_of(c) != 0; });
+  bool layered =
+      std::any_of(kids.begin(), kids.end(), [](const Entity* c) { return layer_of(c) != 0; });
   if (!layered) {
     for (Entity* c : kids) visit(c, out);
     return;

@@ -24,12 +24,12 @@ class Input;
 
 class Widget : public Component {
  public:
-  Vec2 size{100.0f, 100.0f};  // canvas pixels before scale
+  Vec2 size{100.0f, 100.0f};   // canvas pixels before scale
   bool catches_input = false;  // blocks presses from reaching what lies beneath
   float alpha = 1.0f;          // multiplies this widget and its child widgets
   int layer = 0;               // among siblings (root entities too): higher draws later, on top
 
-  Rect canvas_rect() const;    // on the canvas, after the parent chain and scale
+  Rect canvas_rect() const;      // on the canvas, after the parent chain and scale
   Vec2 canvas_position() const;  // centre on the canvas
   Vec2 screen_position() const;  // centre in screen pixels
   // Entity active in the hierarchy and this component enabled. Alpha does not hide: a faded
@@ -54,11 +54,11 @@ class Label : public Widget {
  public:
   std::string text;
   Color color = Color::white();
-  float font_size = 48.0f;  // canvas pixels
+  float font_size = 48.0f;      // canvas pixels
   Align align = Align::Center;  // within the widget's rect; lines are centred vertically
   bool bold = true;
-  bool outline = true;      // a dark rim keeps text readable over the shaft
-  bool wrap = false;        // break lines at spaces to fit the widget's width ('\n' always breaks)
+  bool outline = true;  // a dark rim keeps text readable over the shaft
+  bool wrap = false;    // break lines at spaces to fit the widget's width ('\n' always breaks)
 };
 
 // Horizontal fills from the left, Vertical from the bottom, Radial clockwise from the top.
@@ -94,7 +94,7 @@ class Button : public Component {
   bool accepts_press() const;  // has a shown Image, enabled and interactable
   void click();                // runs the listeners (the UI calls this on release)
   bool pressed() const { return pressed_; }
-  Image* image() const;        // the Image on the same entity
+  Image* image() const;  // the Image on the same entity
   // Multiplies the Image's colour: disabled when not interactable, pressed while held. A
   // switched-off button leaves its Image untinted (the game greys it itself).
   Color tint() const;
@@ -113,7 +113,7 @@ class Slider : public Widget {
   std::vector<std::function<void(float)>> on_value_changed;
 
   float value() const { return value_; }
-  void set_value(float v);                    // clamps to 0..1, fires on change
+  void set_value(float v);  // clamps to 0..1, fires on change
   void set_value_silently(float v) { value_ = clamp01(v); }
 
  private:

@@ -33,7 +33,8 @@ class DemoScroll : public host::Component {
  public:
   Vec2 speed{0.0f, 0.05f};
   void OnFrame() override {
-    if (auto* s = entity().get<host::Sprite>()) s->texture_offset += speed * host::time().frame_time();
+    if (auto* s = entity().get<host::Sprite>())
+      s->texture_offset += speed * host::time().frame_time();
   }
 };
 
@@ -50,14 +51,8 @@ host::TexturePtr rock_texture() {
 }
 
 host::TexturePtr crate_texture() {
-  return art::from_pattern({"########",
-                            "#oooooo#",
-                            "#o#oo#o#",
-                            "#oo##oo#",
-                            "#oo##oo#",
-                            "#o#oo#o#",
-                            "#oooooo#",
-                            "########"},
+  return art::from_pattern({"########", "#oooooo#", "#o#oo#o#", "#oo##oo#", "#oo##oo#", "#o#oo#o#",
+                            "#oooooo#", "########"},
                            {{'#', art::rgb(0x5a3a1e)}, {'o', art::rgb(0xb07a3c)}}, "demo-crate");
 }
 
@@ -184,7 +179,8 @@ void build_demo(host::World& world) {
     clip.name = "Pulse";
     clip.length = 1.6f;
     clip.loop = true;
-    clip.tracks.push_back({host::AnimProperty::Scale, {{0.0f, 1.0f}, {0.8f, 1.06f}, {1.6f, 1.0f}}, ""});
+    clip.tracks.push_back(
+        {host::AnimProperty::Scale, {{0.0f, 1.0f}, {0.8f, 1.06f}, {1.6f, 1.0f}}, ""});
     pulse->states.push_back(clip);
     button_e.add<host::Animator>().set_controller(pulse);
 

@@ -1,10 +1,11 @@
 // Animation controllers: state lengths, playback in scaled and unscaled time, the properties
 // tracks write, and swapping controllers.
+#include "host/anim.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "host/anim.h"
 #include "host/app.h"
 #include "host/ui.h"
 #include "host/world.h"
@@ -104,7 +105,8 @@ TEST_F(AnimTest, SpeedLoopAndRestart) {
 
   auto blink = std::make_shared<AnimController>();
   blink->default_state = "Blink";
-  blink->states.push_back({"Blink", 1.0f, true, {{AnimProperty::Scale, {{0, 1}, {0.5f, 2}, {1, 1}}, ""}}, {}});
+  blink->states.push_back(
+      {"Blink", 1.0f, true, {{AnimProperty::Scale, {{0, 1}, {0.5f, 2}, {1, 1}}, ""}}, {}});
   a.speed = 1.0f;
   a.set_controller(blink);  // swapping plays the new default state
   EXPECT_EQ(a.current_state(), "Blink");

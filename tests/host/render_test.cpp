@@ -1,9 +1,10 @@
 // Offscreen drawing read back from PNG: sizes, projection, draw order, visibility, texture
 // updates and scrolling, image fills, text; plus the camera mapping and particles.
-#include <gtest/gtest.h>
+#include "host/render.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,7 +12,6 @@
 #include <string>
 
 #include "host/app.h"
-#include "host/render.h"
 #include "host/ui.h"
 #include "host/world.h"
 
@@ -337,8 +337,7 @@ TEST(ParticleTest, BurstsLiveTheirLifetimeAndLoopsKeepEmitting) {
   em.play();
   ASSERT_EQ(em.alive(), 10u);
   em.advance(0.25f);
-  for (const auto& p : em.particles())
-    EXPECT_NEAR(Vec2::distance(p.pos, {1, 2}), 0.5f, 1e-4f);
+  for (const auto& p : em.particles()) EXPECT_NEAR(Vec2::distance(p.pos, {1, 2}), 0.5f, 1e-4f);
   em.advance(0.3f);
   EXPECT_EQ(em.alive(), 0u);
   EXPECT_FALSE(em.playing());

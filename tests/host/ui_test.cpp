@@ -1,4 +1,6 @@
 // Pointer routing to widgets: clicks, selection, blocking panels, sliders and fills.
+#include "host/ui.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,7 +10,6 @@
 
 #include "host/app.h"
 #include "host/input.h"
-#include "host/ui.h"
 #include "host/world.h"
 
 namespace host {
@@ -38,10 +39,18 @@ class UiTest : public ::testing::Test {
   }
 
   // One frame of pointer input at a canvas point.
-  void press(Vec2 canvas) { step([&] { input_.press(ui().canvas_to_screen(canvas)); }); }
-  void move(Vec2 canvas) { step([&] { input_.move(ui().canvas_to_screen(canvas)); }); }
-  void release() { step([&] { input_.release(); }); }
-  void idle() { step([] {}); }
+  void press(Vec2 canvas) {
+    step([&] { input_.press(ui().canvas_to_screen(canvas)); });
+  }
+  void move(Vec2 canvas) {
+    step([&] { input_.move(ui().canvas_to_screen(canvas)); });
+  }
+  void release() {
+    step([&] { input_.release(); });
+  }
+  void idle() {
+    step([] {});
+  }
   void click(Vec2 canvas) {
     press(canvas);
     release();
@@ -178,8 +187,8 @@ TEST_F(UiTest, FindShownSkipsHiddenOrMissingWidgets) {
 
 TEST_F(UiTest, FillAmountIsClampedToZeroToOne) {
   Image& bar = panel("Bar", {540, 960}, {800, 40});
-  const std::pair<float, float> cases[] = {{-0.5f, 0.0f}, {0.0f, 0.0f}, {0.35f, 0.35f},
-                                           {1.0f, 1.0f},  {1.7f, 1.0f}};
+  const std::pair<float, float> cases[] = {
+      {-0.5f, 0.0f}, {0.0f, 0.0f}, {0.35f, 0.35f}, {1.0f, 1.0f}, {1.7f, 1.0f}};
   for (auto [in, out] : cases) {
     bar.set_fill_amount(in);
     EXPECT_FLOAT_EQ(bar.fill_amount(), out) << "set " << in;
@@ -224,9 +233,9 @@ TEST(CanvasFitTest, CanvasIsScaledUniformlyAndCentred) {
     float scale, off_x, off_y;
   };
   const Case cases[] = {
-      {540, 960, 0.5f, 0, 0},           // the canvas's own shape
+      {540, 960, 0.5f, 0, 0},             // the canvas's own shape
       {1080, 1080, 0.5625f, 236.25f, 0},  // wider: side bands
-      {540, 1200, 0.5f, 0, 120},        // taller: bands above and below
+      {540, 1200, 0.5f, 0, 120},          // taller: bands above and below
   };
   for (const Case& c : cases) {
     CanvasFit fit = canvas_fit(c.w, c.h);
