@@ -105,10 +105,15 @@ int run_prefs(const PrefsCommand& c) {
       std::cerr << who << ": " << error << "\n";
       return kExitFailure;
     }
-    host::log::Options lo;
-    lo.file_path = dir + "/pickfall.log";
-    host::log::configure(lo);
   }
+  // A store found broken is reported in the data directory's log too (appended, so a game
+  // running on the same directory keeps its own lines).
+  host::log::Options lo;
+  lo.file_path = dir + "/pickfall.log";
+  host::log::configure(lo);
+  struct LogGuard {
+    ~LogGuard() { host::log::shutdown(); }
+  } log_guard;
   struct Cleanup {
     int fd;
     ~Cleanup() {
@@ -161,7 +166,6 @@ int run_prefs(const PrefsCommand& c) {
   }
   prefs.close();
   std::cout.flush();
-  if (edits) host::log::shutdown();
   return rc;
 }
 
