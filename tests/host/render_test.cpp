@@ -219,9 +219,10 @@ TEST_F(RenderTest, ImageFillsCutTheImage) {
     img.set_fill_amount(c.amount);
     auto r = offscreen(540, 960);
     Shot shot(*r, world_);
-    if (c.filled.first > 0)
+    if (c.filled.first > 0) {
       EXPECT_EQ(shot.rgb(c.filled.first / 2, c.filled.second / 2), 0xffffffu)
           << int(c.fill) << " " << c.amount;
+    }
     EXPECT_EQ(shot.rgb(c.empty.first / 2, c.empty.second / 2), kBackground)
         << int(c.fill) << " " << c.amount;
     img.entity().destroy();
