@@ -368,4 +368,71 @@ TEST_F(PhysicsTest, HooksMayDestroyOrSwitchOffEntitiesWhileContactsAreHandedOut)
   }
 }
 
+// Two identical scenes, each with its own physics, hear the same hooks in the same order.
+TEST(PhysicsOrder, IdenticalScenesHearTheSameHooksInTheSameOrder) {
+  struct Scene {
+    host::Physics physics;  // made first: the scene's components bind to it
+    host::World world;
+    std::vector<std::string> trace;
+    std::vector<Entity*> sweepers, balls;
+
+    struct Tracer : host::Component {
+      std::vector<std::string>* trace = nullptr;
+      void OnContact(const host::Contact& c) override {
+        trace->push_back(entity().name() + " touches " + c.other->name());
+      }
+      void OnTrigger(Entity& other) override {
+        trace->push_back(entity().name() + " enters " + other.name());
+      }
+    };
+
+    Scene() {
+      auto add = [&](const std::string& name, Vec2 pos, std::optional<BodyKind> kind, float r,
+                     bool trigger) -> Entity& {
+        Entity& e = world.create(name);
+        e.set_position(pos);
+        if (kind) e.add<RigidBody>().kind = *kind;
+        Collider* c = nullptr;
+        if (r > 0) {
+          auto& circle = e.add<CircleCollider>();
+          circle.radius = r;
+          c = &circle;
+        } else {
+          c = &e.add<BoxCollider>();
+        }
+        c->is_trigger = trigger;
+        c->material.bounciness = 0.5f;
+        e.add<Tracer>().trace = &trace;
+        return e;
+      };
+      for (int x = -6; x <= 6; ++x) add("block" + std::to_string(x), {float(x), 0}, {}, 0, false);
+      for (int i = 0; i < 5; ++i)
+        balls.push_back(&add("ball" + std::to_string(i), {-2.0f + i, 2.0f + 0.3f * i},
+                             BodyKind::Dynamic, 0.3f, false));
+      // Triggers moved by code across blocks and balls; the last one has no body.
+      for (int i = 0; i < 3; ++i)
+        sweepers.push_back(&add("sweeper" + std::to_string(i), {-8.0f, 0.7f + i * 0.5f},
+                                i == 2 ? std::nullopt : std::optional(BodyKind::Moved), 0.4f, true));
+    }
+    void step(int n) {
+      const float t = float(n) * host::Time::kPhysicsStep;
+      for (size_t i = 0; i < sweepers.size(); ++i)
+        sweepers[i]->set_position({-8.0f + 4.0f * t * float(i + 1), sweepers[i]->position().y});
+      physics.step(host::Time::kPhysicsStep);
+      physics.dispatch_contacts();
+    }
+  };
+  auto first = std::make_unique<Scene>();
+  auto second = std::make_unique<Scene>();
+  for (int n = 0; n < 200; ++n) {
+    first->step(n);
+    second->step(n);
+  }
+  EXPECT_GT(first->trace.size(), 20u);
+  EXPECT_EQ(first->trace, second->trace);
+  for (size_t i = 0; i < first->balls.size(); ++i) {
+    EXPECT_EQ(first->balls[i]->position(), second->balls[i]->position());
+  }
+}
+
 }  // namespace
