@@ -192,7 +192,7 @@ const std::vector<host::ClipPtr>& songs() {
     std::vector<host::ClipPtr> out;
     for (size_t i = 0; i < plans().size(); ++i) {
       const SongPlan& p = plans()[i];
-      out.push_back(host::AudioClip::render_async(p.name, frames(song_seconds(p)), [i] {
+      out.push_back(host::AudioClip::render_later(p.name, frames(song_seconds(p)), [i] {
         return render_song(int(i))->samples;
       }));
     }

@@ -1,5 +1,5 @@
 // The game's songs, made by a small sequencer (bass, chords, lead, drums). Each song renders
-// on a worker thread the first time the playlist is asked for; its length is known at once.
+// on a worker thread the first time a backend needs its samples; its length is known at once.
 #pragma once
 
 #include <vector>

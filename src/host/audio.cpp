@@ -11,12 +11,21 @@ namespace host {
 // ---- clips ----
 
 bool AudioClip::ready() const {
-  return !pending.valid() ||
-         pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  if (!render) return true;
+  std::call_once(started_, [this] {
+    rendered_ = std::async(std::launch::async, [this] {
+                  auto s = render();
+                  s.resize(length, 0);  // the length promised up front
+                  return s;
+                }).share();
+  });
+  return rendered_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 const std::vector<int16_t>& AudioClip::data() const {
-  return pending.valid() ? pending.get() : samples;
+  if (!render) return samples;
+  ready();
+  return rendered_.get();
 }
 
 std::shared_ptr<AudioClip> AudioClip::make(std::string name, std::vector<int16_t> samples) {
@@ -26,16 +35,12 @@ std::shared_ptr<AudioClip> AudioClip::make(std::string name, std::vector<int16_t
   return c;
 }
 
-std::shared_ptr<AudioClip> AudioClip::render_async(
+std::shared_ptr<AudioClip> AudioClip::render_later(
     std::string name, size_t frames, std::function<std::vector<int16_t>()> render) {
   auto c = std::make_shared<AudioClip>();
   c->name = std::move(name);
   c->length = frames;
-  c->pending = std::async(std::launch::async, [frames, render = std::move(render)] {
-                 auto s = render();
-                 s.resize(frames, 0);  // the length promised up front
-                 return s;
-               }).share();
+  c->render = std::move(render);
   return c;
 }
 

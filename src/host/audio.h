@@ -7,6 +7,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,23 +19,26 @@ namespace host {
 constexpr int kAudioRate = 44100;
 
 // Mono 16-bit PCM at kAudioRate, made by code (src/art/).
-// Long clips (songs) may be rendered on a worker thread: their length is known up front and
-// their samples arrive through `pending`; backends that need samples wait for ready().
+// Long clips (songs) render on a worker thread the first time a backend needs their samples:
+// their length is known up front, so headless runs never render them at all.
 struct AudioClip {
   std::string name;
   std::vector<int16_t> samples;
-  std::shared_future<std::vector<int16_t>> pending;  // valid only for background renders
-  size_t length = 0;                                  // frames; 0: samples.size()
+  size_t length = 0;                               // frames; 0: samples.size()
+  std::function<std::vector<int16_t>()> render;    // set: samples come from here, later
 
   size_t frames() const { return length ? length : samples.size(); }
   float seconds() const { return float(frames()) / kAudioRate; }
-  bool ready() const;                            // samples available without waiting
-  const std::vector<int16_t>& data() const;      // waits for a background render
+  bool ready() const;                        // starts a pending render; true once samples exist
+  const std::vector<int16_t>& data() const;  // waits for the render
 
   static std::shared_ptr<AudioClip> make(std::string name, std::vector<int16_t> samples);
-  // Length is fixed now; `render` runs on a worker thread and must not touch the game.
-  static std::shared_ptr<AudioClip> render_async(std::string name, size_t frames,
+  // `render` runs on a worker thread and must not touch the game.
+  static std::shared_ptr<AudioClip> render_later(std::string name, size_t frames,
                                                  std::function<std::vector<int16_t>()> render);
+
+  mutable std::once_flag started_;
+  mutable std::shared_future<std::vector<int16_t>> rendered_;
 };
 using ClipPtr = std::shared_ptr<const AudioClip>;
 
