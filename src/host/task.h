@@ -9,6 +9,9 @@
 //   }
 //   handle = start_task(AnimarDesaparicion());  // first step runs at once
 //
+// A task's frame outlives the call that made it: pass what it needs as parameters (they are
+// copied into the frame); a coroutine lambda must not capture by reference.
+//
 // Every wait but a sub-task's end lasts at least until the next frame. Tasks resume in
 // phase 5 of the frame, in the order they were started; one started during phase 5 runs its
 // first step at once and its next step in a later frame. An exception escaping a task is
