@@ -154,6 +154,14 @@ Entity* Ui::find_shown(World& world, const std::string& name) const {
 
 void Ui::process_input(World& world) { process_input(world, App::current().input()); }
 
+// What a press on `hit` acts on: the nearest button at or above it (an icon or caption image
+// on a button passes the press up, as a finger on the icon means the button), else `hit`.
+Entity* Ui::press_target(Entity* hit) {
+  for (Entity* e = hit; e; e = e->parent())
+    if (e->get<Button>()) return e;
+  return hit;
+}
+
 namespace {
 void drag_slider(Slider& s, Vec2 canvas_point) {
   Rect r = s.canvas_rect();
@@ -171,7 +179,7 @@ void Ui::process_input(World& world, const Input& input) {
     press_on_ui_ = false;
 
   if (input.pointer_pressed()) {
-    Entity* hit = hit_test(world, point);
+    Entity* hit = press_target(hit_test(world, point));
     press_on_ui_ = hit != nullptr;
     selected_ = EntityRef(hit);
     if (Button* old = pressed_ ? pressed_->get<Button>() : nullptr) old->pressed_ = false;
@@ -197,7 +205,7 @@ void Ui::process_input(World& world, const Input& input) {
       Button* b = e->get<Button>();
       if (b) b->pressed_ = false;
       // Like a finger: the click counts only if it lifts over the button it went down on.
-      if (b && b->accepts_press() && hit_test(world, point) == e) b->click();
+      if (b && b->accepts_press() && press_target(hit_test(world, point)) == e) b->click();
     }
     pressed_ = EntityRef();
     dragging_slider_ = EntityRef();

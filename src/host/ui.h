@@ -138,9 +138,10 @@ class Ui {
   Entity* find_shown(World& world, const std::string& name) const;
 
   // Frame-loop side: feeds this frame's pointer state to buttons, sliders and the selection.
-  // A press picks the topmost widget under the pointer: it becomes the selection (nothing
-  // there clears it); a button that accepts the press is held down, and clicks when the
-  // pointer is released over it again; a slider follows the pointer while held.
+  // A press picks the topmost widget under the pointer, or the nearest button above it (an
+  // icon on a button presses the button): that becomes the selection (nothing there clears
+  // it); a button that accepts the press is held down, and clicks when the pointer is
+  // released over it again; a slider follows the pointer while held.
   void process_input(World& world);  // the App's input
   void process_input(World& world, const Input& input);
   // True from a press that landed on a widget until the frame it is released (the game
@@ -148,6 +149,8 @@ class Ui {
   bool pointer_over_ui() const { return pointer_over_ui_; }
 
  private:
+  static Entity* press_target(Entity* hit);
+
   EntityRef selected_;
   EntityRef pressed_;
   EntityRef dragging_slider_;

@@ -99,6 +99,22 @@ TEST_F(UiTest, ClickOnACentreFoundByNameReachesThatButton) {
   EXPECT_EQ(clicks_["Nested"], 1);
 }
 
+TEST_F(UiTest, PressOnAnIconInsideAButtonPressesTheButton) {
+  Button& b = button("Upgrade", {540, 960}, {400, 160});
+  Entity& icon = world_.create("Icon", &b.entity());
+  icon.set_local_position({-120, 0});
+  icon.add<Image>().size = {100, 100};  // catches input, drawn over the button
+  press({420, 960});
+  EXPECT_TRUE(b.pressed());
+  EXPECT_EQ(ui().selected(), &b.entity());
+  release();
+  EXPECT_EQ(clicks_["Upgrade"], 1);
+  press({420, 960});  // down on the icon, up on the button's bare part: the same button
+  move({700, 960});
+  release();
+  EXPECT_EQ(clicks_["Upgrade"], 2);
+}
+
 TEST_F(UiTest, ButtonsThatCannotBePressedIgnoreClicks) {
   struct Case {
     const char* what;
