@@ -302,6 +302,34 @@ TEST_F(RenderTest, LabelsAlignAndWrapInsideTheirRect) {
   }
 }
 
+// The play path, on SDL's display-less video driver: the window opens at the size asked, the
+// App reports it as the screen, and a drawn frame reads back.
+TEST_F(RenderTest, WindowRendererDrawsAndReadsBack) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  sprite("Red", {0, 0}, 0xff0000);
+  WindowOptions wo;
+  wo.width = 270;
+  wo.height = 480;
+  wo.vsync = false;
+  std::string err;
+  auto r = make_window_renderer(wo, &err);
+  if (!r) GTEST_SKIP() << "no offscreen video driver: " << err;
+  EXPECT_EQ(r->width(), 270);
+  EXPECT_EQ(r->height(), 480);
+  {
+    Shot shot(*r, world_);
+    ASSERT_EQ(shot.w(), 270);
+    EXPECT_EQ(shot.rgb(135, 240), 0xff0000u);
+    EXPECT_EQ(shot.rgb(5, 5), kBackground);
+  }
+  app_.set_renderer(std::move(r));
+  EXPECT_EQ(screen_width(), 270);
+  EXPECT_EQ(screen_height(), 480);
+  app_.set_renderer(nullptr);
+  EXPECT_EQ(screen_width(), 540) << "headless again: the App's screen size";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST(CameraTest, WorldAndScreenMapBothWays) {
   App app(AppOptions{});  // headless 540x960
   Entity& e = app.world().create("Camera");
