@@ -34,8 +34,8 @@ const CLI::Validator kSeconds(
     [](std::string& text) {
       double v = 0;
       auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-      bool ok = res.ec == std::errc() && res.ptr == text.data() + text.size() &&
-                std::isfinite(v) && v >= 0 && v <= double(kMaxFrames) / 60.0;
+      bool ok = res.ec == std::errc() && res.ptr == text.data() + text.size() && std::isfinite(v) &&
+                v >= 0 && v <= double(kMaxFrames) / 60.0;
       return ok ? std::string() : "expected seconds (0 or more), got " + text;
     },
     "S");
@@ -62,10 +62,9 @@ void add_length_options(CLI::App* cmd, Length& len) {
   len.frames_opt = cmd->add_option("--frames", len.frames, "Frames to run (60 per second)")
                        ->check(kDigits)
                        ->check(CLI::Range(0L, kMaxFrames));
-  len.seconds_opt =
-      cmd->add_option("--seconds", len.seconds, "Seconds of game to run")
-          ->check(kSeconds)
-          ->excludes(len.frames_opt);
+  len.seconds_opt = cmd->add_option("--seconds", len.seconds, "Seconds of game to run")
+                        ->check(kSeconds)
+                        ->excludes(len.frames_opt);
 }
 
 long frames_of(const Length& len, long fallback) {

@@ -13,12 +13,12 @@ struct RunOptions {
   int width = 540, height = 960;
   bool fullscreen = false;
   bool verbose = false;
-  long frames = 0;             // sim and shot
-  std::string input;           // input script file
+  long frames = 0;    // sim and shot
+  std::string input;  // input script file
   bool bot = false;
   bool json = false;
-  std::string out;             // shot: the PNG to write
-  std::string capture_audio;   // play: also record the mix to this WAV file
+  std::string out;            // shot: the PNG to write
+  std::string capture_audio;  // play: also record the mix to this WAV file
 };
 
 int run_play(const RunOptions& o);

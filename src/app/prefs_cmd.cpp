@@ -39,9 +39,12 @@ std::optional<float> parse_float(const std::string& s) {
 
 std::string value_text(const host::Prefs::Entry& e) {
   switch (e.type) {
-    case host::Prefs::Type::Int: return std::to_string(std::get<int32_t>(e.value));
-    case host::Prefs::Type::Float: return host::format_float(std::get<float>(e.value));
-    case host::Prefs::Type::String: return std::get<std::string>(e.value);
+    case host::Prefs::Type::Int:
+      return std::to_string(std::get<int32_t>(e.value));
+    case host::Prefs::Type::Float:
+      return host::format_float(std::get<float>(e.value));
+    case host::Prefs::Type::String:
+      return std::get<std::string>(e.value);
   }
   return {};
 }
@@ -51,10 +54,18 @@ std::string escaped(const std::string& s) {
   std::string out;
   for (unsigned char c : s) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           char buf[8];
@@ -145,9 +156,12 @@ int run_prefs(const PrefsCommand& c) {
       break;
     }
     case PrefsCommand::Verb::Set:
-      if (int_value) prefs.set_int(c.key, *int_value);
-      else if (float_value) prefs.set_float(c.key, *float_value);
-      else prefs.set_string(c.key, c.value);
+      if (int_value)
+        prefs.set_int(c.key, *int_value);
+      else if (float_value)
+        prefs.set_float(c.key, *float_value);
+      else
+        prefs.set_string(c.key, c.value);
       break;
     case PrefsCommand::Verb::Delete:
       if (!prefs.has(c.key)) {

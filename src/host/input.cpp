@@ -50,11 +50,11 @@ struct Verb {
 };
 
 constexpr Verb kVerbs[] = {
-    {"press", ScriptEvent::Kind::Press, 2},   {"move", ScriptEvent::Kind::Move, 2},
+    {"press", ScriptEvent::Kind::Press, 2},     {"move", ScriptEvent::Kind::Move, 2},
     {"release", ScriptEvent::Kind::Release, 0}, {"click", ScriptEvent::Kind::Click, 1},
-    {"key", ScriptEvent::Kind::Key, 1},       {"pause", ScriptEvent::Kind::Pause, 0},
-    {"resume", ScriptEvent::Kind::Resume, 0}, {"focus-lost", ScriptEvent::Kind::FocusLost, 0},
-    {"focus", ScriptEvent::Kind::Focus, 0},   {"quit", ScriptEvent::Kind::Quit, 0},
+    {"key", ScriptEvent::Kind::Key, 1},         {"pause", ScriptEvent::Kind::Pause, 0},
+    {"resume", ScriptEvent::Kind::Resume, 0},   {"focus-lost", ScriptEvent::Kind::FocusLost, 0},
+    {"focus", ScriptEvent::Kind::Focus, 0},     {"quit", ScriptEvent::Kind::Quit, 0},
 };
 
 }  // namespace

@@ -12,9 +12,9 @@ namespace host {
 class Input {
  public:
   // Pointer, in screen pixels (origin top-left).
-  bool pointer_pressed() const { return pressed_; }    // went down this frame
+  bool pointer_pressed() const { return pressed_; }  // went down this frame
   bool pointer_held() const { return held_; }
-  bool pointer_released() const { return released_; } // went up this frame
+  bool pointer_released() const { return released_; }  // went up this frame
   Vec2 pointer_position() const { return position_; }
 
   // Key names are SDL's ("O", "Escape", "F11").
@@ -38,13 +38,12 @@ struct ScriptEvent {
   enum class Kind { Press, Move, Release, Click, Key, Pause, Resume, FocusLost, Focus, Quit };
   long frame = 0;
   Kind kind = Kind::Press;
-  Vec2 point;          // canvas pixels for press / move
-  std::string name;    // widget for click, key for key
+  Vec2 point;        // canvas pixels for press / move
+  std::string name;  // widget for click, key for key
   int line = 0;
 };
 
 // Parses a script; false with `error` naming the line on a bad one.
-bool parse_input_script(const std::string& text, std::vector<ScriptEvent>* out,
-                        std::string* error);
+bool parse_input_script(const std::string& text, std::vector<ScriptEvent>* out, std::string* error);
 
 }  // namespace host

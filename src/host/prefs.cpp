@@ -25,9 +25,12 @@ constexpr int kSchemaVersion = 1;
 
 const char* type_name(Prefs::Type t) {
   switch (t) {
-    case Prefs::Type::Int: return "int";
-    case Prefs::Type::Float: return "float";
-    case Prefs::Type::String: return "string";
+    case Prefs::Type::Int:
+      return "int";
+    case Prefs::Type::Float:
+      return "float";
+    case Prefs::Type::String:
+      return "string";
   }
   return "int";
 }
@@ -76,7 +79,7 @@ struct Prefs::Impl {
   bool pending_clear = false;  // delete every row before applying `pending`
   bool backed = false;         // false: memory only, nothing is ever written
   double last_attempt = -1e300;
-  bool failing = false;        // the last commit failed (logged once until it works again)
+  bool failing = false;  // the last commit failed (logged once until it works again)
 
   ~Impl() { close_db(); }
 
@@ -114,8 +117,8 @@ struct Prefs::Impl {
   }
 
   std::optional<OpenFailure> try_open(const std::string& path) {
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot open " + path);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
@@ -132,15 +135,13 @@ struct Prefs::Impl {
     bool fresh = tables == 0 && app_id == 0;
     if (!fresh && app_id != kApplicationId) {
       close_db();
-      return OpenFailure{path + " is a database of another program, not a preference store",
-                         true};
+      return OpenFailure{path + " is a database of another program, not a preference store", true};
     }
     if (!fresh && version > kSchemaVersion) {
       // Made by a newer game: leave it alone rather than move a good store aside.
       close_db();
-      return OpenFailure{path + " was written by a newer version (schema " +
-                             std::to_string(version) + ")",
-                         false};
+      return OpenFailure{
+          path + " was written by a newer version (schema " + std::to_string(version) + ")", false};
     }
     if (!fresh) {
       sqlite3_stmt* st = nullptr;
@@ -190,8 +191,12 @@ struct Prefs::Impl {
       std::string sql =
           "BEGIN;"
           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
-          "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
-          "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
+          "PRAGMA application_id=" +
+          std::to_string(kApplicationId) +
+          ";"
+          "PRAGMA user_version=" +
+          std::to_string(kSchemaVersion) +
+          ";"
           "COMMIT;";
       if ((rc = exec(sql.c_str())) != SQLITE_OK) {
         exec("ROLLBACK");
@@ -214,9 +219,9 @@ struct Prefs::Impl {
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       auto* k = sqlite3_column_text(st, 0);
       auto* t = sqlite3_column_text(st, 1);
-      std::string key = k ? std::string(reinterpret_cast<const char*>(k),
-                                        size_t(sqlite3_column_bytes(st, 0)))
-                          : std::string();
+      std::string key =
+          k ? std::string(reinterpret_cast<const char*>(k), size_t(sqlite3_column_bytes(st, 0)))
+            : std::string();
       std::string type = t ? reinterpret_cast<const char*>(t) : "";
       int storage = sqlite3_column_type(st, 2);
       std::optional<Entry> e;
@@ -232,8 +237,9 @@ struct Prefs::Impl {
           e = Entry{key, Type::Float, std::bit_cast<float>(uint32_t(bits))};
       } else if (type == "string" && storage == SQLITE_TEXT) {
         auto* v = sqlite3_column_text(st, 2);
-        e = Entry{key, Type::String,
-                  std::string(reinterpret_cast<const char*>(v), size_t(sqlite3_column_bytes(st, 2)))};
+        e = Entry{
+            key, Type::String,
+            std::string(reinterpret_cast<const char*>(v), size_t(sqlite3_column_bytes(st, 2)))};
       }
       if (e) {
         values.emplace(key, std::move(*e));
@@ -287,8 +293,7 @@ struct Prefs::Impl {
                            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, "
                            "value = excluded.value",
                            -1, &upsert, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &del, nullptr) !=
-            SQLITE_OK)
+        sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &del, nullptr) != SQLITE_OK)
       return bail("cannot prepare a write");
     for (const auto& [key, entry] : pending) {
       sqlite3_stmt* st = entry ? upsert : del;
@@ -336,7 +341,8 @@ bool Prefs::open(const std::string& path, std::string* error) {
     // Never delete what may be a player's only save: move the file (and its journals) aside.
     std::string stamp = timestamp_now();
     std::string aside = path + ".corrupt-" + stamp;
-    for (int n = 2; file_exists(aside); ++n) aside = path + ".corrupt-" + stamp + "-" + std::to_string(n);
+    for (int n = 2; file_exists(aside); ++n)
+      aside = path + ".corrupt-" + stamp + "-" + std::to_string(n);
     if (std::rename(path.c_str(), aside.c_str()) != 0) {
       std::string msg = "preference store " + path + " is unusable (" + failure->message +
                         ") and could not be moved aside";

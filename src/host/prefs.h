@@ -35,7 +35,7 @@ class Prefs {
   bool open(const std::string& path, std::string* error = nullptr);
   // An in-memory store that never touches disk (tests, tools). A store never opened is one too.
   void open_in_memory();
-  void close();  // flushes first
+  void close();          // flushes first
   bool is_open() const;  // backed by a file
   const std::string& path() const { return path_; }
 

@@ -62,8 +62,10 @@ class CliTest : public ::testing::Test {
     vars["SDL_VIDEODRIVER"] = "dummy";
     vars["SDL_AUDIODRIVER"] = "dummy";
     for (const auto& [k, v] : env) {
-      if (v.empty()) vars.erase(k);
-      else vars[k] = v;
+      if (v.empty())
+        vars.erase(k);
+      else
+        vars[k] = v;
     }
     std::vector<std::string> env_s;
     for (const auto& [k, v] : vars) env_s.push_back(k + "=" + v);
@@ -214,8 +216,8 @@ TEST_F(CliTest, SimJsonSummary) {
   EXPECT_EQ((*j)["scene"], 0);
   for (const char* key : {"pickaxe", "depth", "biome", "entities", "log", "labels"})
     EXPECT_TRUE(j->contains(key)) << key;
-  EXPECT_EQ((*j)["wallet"], host::Json({{"cobre", 7}, {"rubi", 0}, {"oro", 0}, {"diamante", 0},
-                                        {"esmeralda", 2}}));
+  EXPECT_EQ((*j)["wallet"],
+            host::Json({{"cobre", 7}, {"rubi", 0}, {"oro", 0}, {"diamante", 0}, {"esmeralda", 2}}));
   long sum = 0;
   for (auto& [tag, n] : (*j)["entities"].items())
     if (tag != "total") sum += n.get<long>();
@@ -271,9 +273,9 @@ TEST_F(CliTest, SecondProcessOnTheSameDataIsRefused) {
   std::string error;
   int fd = host::lock_data_dir(data_, &error);
   ASSERT_GE(fd, 0) << error;
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{"sim", "--frames", "1"}, {"prefs", "set", "cobre", "int", "1"},
-        {"prefs", "reset"}}) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"sim", "--frames", "1"},
+                                        {"prefs", "set", "cobre", "int", "1"},
+                                        {"prefs", "reset"}}) {
     args.push_back("--data-dir");
     args.push_back(data_);
     Result r = run(args);
@@ -322,8 +324,8 @@ TEST_F(CliTest, ShotWritesAPng) {
   ASSERT_GT(bytes.size(), 8u);
   EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 
-  Result nowhere = run({"shot", "--frames", "1", "--out", (tmp_ / "no/dir/x.png").string(),
-                        "--data-dir", data_});
+  Result nowhere = run(
+      {"shot", "--frames", "1", "--out", (tmp_ / "no/dir/x.png").string(), "--data-dir", data_});
   EXPECT_EQ(nowhere.code, 1);
   EXPECT_NE(nowhere.err.find("no/dir/x.png"), std::string::npos) << nowhere.err;
 }

@@ -84,13 +84,13 @@ TEST(InputScript, BadLineIsNamedAndNothingIsKept) {
     const char* line;
     const char* says;
   };
-  for (const Case& c : {Case{"x press 1 2", "frame number"}, Case{"-1 press 1 2", "frame number"},
-                        Case{"5", "missing the event"}, Case{"5 jump", "unknown event \"jump\""},
-                        Case{"5 press 1", "press X Y"}, Case{"5 press a b", "bad point"},
-                        Case{"5 press nan 3", "bad point"}, Case{"5 click", "click NAME"},
-                        Case{"5 release now", "takes FRAME release"},
-                        Case{"5 PRESS 1 2", "unknown event"},
-                        Case{"99999999999999999999 quit", "frame number"}}) {
+  for (const Case& c :
+       {Case{"x press 1 2", "frame number"}, Case{"-1 press 1 2", "frame number"},
+        Case{"5", "missing the event"}, Case{"5 jump", "unknown event \"jump\""},
+        Case{"5 press 1", "press X Y"}, Case{"5 press a b", "bad point"},
+        Case{"5 press nan 3", "bad point"}, Case{"5 click", "click NAME"},
+        Case{"5 release now", "takes FRAME release"}, Case{"5 PRESS 1 2", "unknown event"},
+        Case{"99999999999999999999 quit", "frame number"}}) {
     std::vector<ScriptEvent> ev{ScriptEvent{}};
     std::string error;
     std::string text = std::string("0 press 1 1\n# fine\n") + c.line + "\n1 release\n";

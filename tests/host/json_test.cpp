@@ -41,10 +41,10 @@ TEST(Json, FloatFieldReadsOnlyFiniteNumbers) {
     const char* key;
     std::optional<float> want;
   };
-  for (const Case& c : {Case{"n", 3.0f}, Case{"f", -1.5f}, Case{"s", std::nullopt},
-                        Case{"null", std::nullopt}, Case{"b", std::nullopt},
-                        Case{"huge", std::nullopt}, Case{"arr", std::nullopt},
-                        Case{"missing", std::nullopt}})
+  for (const Case& c :
+       {Case{"n", 3.0f}, Case{"f", -1.5f}, Case{"s", std::nullopt}, Case{"null", std::nullopt},
+        Case{"b", std::nullopt}, Case{"huge", std::nullopt}, Case{"arr", std::nullopt},
+        Case{"missing", std::nullopt}})
     EXPECT_EQ(host::json_float(j, c.key), c.want) << c.key;
   EXPECT_EQ(host::json_float(Json::array({1}), "n"), std::nullopt);  // not an object
   EXPECT_TRUE(host::json_number(std::numeric_limits<float>::quiet_NaN()).is_null());

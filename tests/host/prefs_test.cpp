@@ -54,8 +54,7 @@ class PrefsTest : public ::testing::Test {
 
   static bool logged_error_mentioning(const std::string& word) {
     for (const auto& l : host::log::captured())
-      if (l.level == host::log::Level::Error && l.text.find(word) != std::string::npos)
-        return true;
+      if (l.level == host::log::Level::Error && l.text.find(word) != std::string::npos) return true;
     return false;
   }
 
@@ -108,8 +107,14 @@ TEST_F(PrefsTest, TypedValuesDefaultsAndTypes) {
 }
 
 TEST_F(PrefsTest, ValuesSurviveReopenBitForBit) {
-  const std::vector<float> floats = {0.1f, -0.0f, 0.0f, 1.0f / 3.0f, FLT_MIN, FLT_MAX,
-                                     FLT_TRUE_MIN, -FLT_MAX,
+  const std::vector<float> floats = {0.1f,
+                                     -0.0f,
+                                     0.0f,
+                                     1.0f / 3.0f,
+                                     FLT_MIN,
+                                     FLT_MAX,
+                                     FLT_TRUE_MIN,
+                                     -FLT_MAX,
                                      std::numeric_limits<float>::infinity(),
                                      std::numeric_limits<float>::quiet_NaN()};
   const std::string awkward_key = "k'); DROP TABLE prefs; --";
@@ -392,9 +397,9 @@ TEST(FormatFloat, ShortestTextThatReadsBack) {
     float v;
     const char* text;
   };
-  for (const Case& c : {Case{0.1f, "0.1"}, Case{1.0f, "1"}, Case{-0.0f, "-0"},
-                        Case{5.0f, "5"}, Case{-123.25f, "-123.25"}, Case{1e-45f, "1e-45"},
-                        Case{3.4028235e38f, "3.4028235e+38"}})
+  for (const Case& c :
+       {Case{0.1f, "0.1"}, Case{1.0f, "1"}, Case{-0.0f, "-0"}, Case{5.0f, "5"},
+        Case{-123.25f, "-123.25"}, Case{1e-45f, "1e-45"}, Case{3.4028235e38f, "3.4028235e+38"}})
     EXPECT_EQ(host::format_float(c.v), c.text);
   EXPECT_EQ(host::format_float(std::numeric_limits<float>::infinity()), "inf");
 
