@@ -4,8 +4,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/cli.h"
 #include "app/bot.h"
+#include "app/cli.h"
 #include "app/commands.h"
 #include "app/summary.h"
 #include "host/app.h"
@@ -37,8 +37,7 @@ bool load_script(const std::string& path, std::vector<host::ScriptEvent>* events
 
 // Makes the app, or prints why not (a second process on the same data, a store that will
 // not open, ...).
-std::unique_ptr<host::App> make_app(const std::string& who, const RunOptions& o,
-                                    bool fixed_step) {
+std::unique_ptr<host::App> make_app(const std::string& who, const RunOptions& o, bool fixed_step) {
   std::string error;
   host::AppOptions ao;
   ao.data_dir = host::resolve_data_dir(o.data_dir, &error);
@@ -79,6 +78,7 @@ struct Headless {
   std::unique_ptr<host::App> app;
   RunFigures figures;
   bool script_failed = false;
+  Bot bot;
 };
 
 int run_headless(const std::string& who, const RunOptions& o, Headless* h) {
@@ -97,9 +97,8 @@ int run_headless(const std::string& who, const RunOptions& o, Headless* h) {
 
   auto start = std::chrono::steady_clock::now();
   long ran = 0;
-  Bot bot;
   while (ran < o.frames) {
-    if (o.bot) bot.think(app);
+    if (o.bot) h->bot.think(app);
     bool going = app.frame(kFrameTime);
     ++ran;
     if (!app.script_error().empty()) {
@@ -115,8 +114,7 @@ int run_headless(const std::string& who, const RunOptions& o, Headless* h) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!h->script_failed && !app.quitting() && last_frame >= ran)
     host::log::warning("input script: events from frame " + std::to_string(ran) +
-                       " on were never reached (the run had " + std::to_string(ran) +
-                       " frames)");
+                       " on were never reached (the run had " + std::to_string(ran) + " frames)");
   return 0;
 }
 
@@ -127,7 +125,17 @@ int run_sim(const RunOptions& o) {
   if (int rc = run_headless("pickfall sim", o, &h)) return rc;
   host::App& app = *h.app;
   if (!app.quitting()) app.quit();  // as a player would: OnQuit hooks run, the store flushes
-  if (o.json) std::cout << host::json_dump(build_summary(app, h.figures)) << std::endl;
+  if (o.json) {
+    host::Json summary = build_summary(app, h.figures);
+    if (o.bot) {
+      const Bot::Stats& b = h.bot.stats();
+      summary["bot"] = {{"clicks", b.clicks},
+                        {"drags", b.drags},
+                        {"ability_fires", b.ability_fires},
+                        {"shop_visits", b.shop_visits}};
+    }
+    std::cout << host::json_dump(summary) << std::endl;
+  }
   return h.script_failed ? kExitFailure : 0;
 }
 
