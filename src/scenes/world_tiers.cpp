@@ -61,9 +61,10 @@ void AgregarPico(WorldTemplates& wt, std::deque<host::Template>& store) {
                      s.texture = art::pickaxe_texture(0);
                      s.size = {1.1f, 1.1f};
                      s.order = 10;
-                     // A box tumbles on block corners, so the pickaxe wanders between columns.
+                     // A box nearly as wide as the gap, spun on each bounce, catches the neighbouring
+                     // corners, so the pickaxe tumbles across columns instead of drilling one.
                      auto& box = e.add<host::BoxCollider>();
-                     box.size = {0.7f, 0.7f};
+                     box.size = {0.9f, 0.9f};
                      box.material.friction = 0.25f;
                      box.material.bounciness = 0.0f;
                      auto& audio = e.add<host::AudioSource>();
@@ -75,6 +76,7 @@ void AgregarPico(WorldTemplates& wt, std::deque<host::Template>& store) {
                      p.upgrades = pickaxe_upgrades();
                      p.tntUpgrades = tnt_upgrades();
                      p.colores = background_colors();
+                     p.giroRebote = 240.0f;
                    }});
   wt.pico = &store.back();
 }

@@ -115,6 +115,7 @@ void Player::OnContact(const host::Contact& contact) {
   if (contact.normal.y > 0.9f) {
     const float r = sorteoRebote ? sorteoRebote() : host::random().range(0.6f, 1.6f);
     rb->set_velocity({rb->velocity().x, r * multiplicadorRebote});
+    if (giroRebote > 0.0f) rb->set_angular_velocity(host::random().range(-giroRebote, giroRebote));
   }
 }
 

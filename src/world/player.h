@@ -61,6 +61,9 @@ class Player : public host::Component {
   host::Ref<host::Sprite> BG;
   float duracionCambio = 1.0f;
   bool PicoOriginal = false;
+  // Spin added on each top bounce, up to this many degrees per second either way, so the
+  // pickaxe tumbles onto neighbouring columns; 0 keeps it upright.
+  float giroRebote = 0.0f;
 
   // Seams to clients that land later; unset ones do nothing.
   static inline std::function<void()> onBannerRequest;  // the main pickaxe asks for the banner
