@@ -1,0 +1,78 @@
+// The run summary: what the host fills in by itself, and fields added by game code.
+#include "app/summary.h"
+
+#include <gtest/gtest.h>
+
+#include "host/app.h"
+#include "host/ui.h"
+
+namespace {
+
+class SummaryTest : public ::testing::Test {
+ protected:
+  void TearDown() override { app::clear_summary_fields(); }
+};
+
+TEST_F(SummaryTest, HostFieldsFromTheWorldAndTheStore) {
+  host::App a(host::AppOptions{});
+  host::World& w = a.world();
+  host::Entity& pick = w.create("Pico");
+  pick.set_tag("Player");
+  pick.set_position({1.5f, -20.25f});
+  w.create("Bloque(Clone)").set_tag("Bloque");
+  w.create("Bloque(Clone)").set_tag("Bloque");
+  host::Entity& gone = w.create("Gone");
+  gone.set_tag("Bloque");
+  gone.destroy();  // deferred: still listed, but not counted
+
+  host::Entity& canvas = w.create("Canvas");
+  host::Entity& shown = w.create("cobre", &canvas);
+  shown.add<host::Label>().text = "12";
+  host::Entity& hidden = w.create("TextTimer", &canvas);
+  hidden.add<host::Label>().text = "0:30";
+  hidden.set_active(false);
+  host::Entity& under_hidden_parent = w.create("priceSnow", &hidden);
+  under_hidden_parent.add<host::Label>().text = "5";
+
+  a.prefs().set_int("cobre", 12);
+  a.prefs().set_int("oro", 3);
+  a.prefs().set_float("OffsetBarrin", -100.0f);
+
+  host::Json s = app::build_summary(a, {42, 0.5});
+  EXPECT_EQ(s["frames"], 42);
+  EXPECT_EQ(s["wall_seconds"], 0.5);
+  EXPECT_EQ(host::json_dump(s["pickaxe"]), R"({"x":1.5,"y":-20.25})");
+  EXPECT_EQ(s["depth"].get<double>(), -120.25);
+  EXPECT_TRUE(s["biome"].is_null());
+  EXPECT_EQ(host::json_dump(s["wallet"]),
+            R"({"cobre":12,"rubi":0,"oro":3,"diamante":0,"esmeralda":0})");
+  EXPECT_EQ(s["entities"]["Bloque"], 2);
+  EXPECT_EQ(s["entities"]["Player"], 1);
+  EXPECT_EQ(s["entities"]["total"], 7);
+  EXPECT_EQ(host::json_dump(s["labels"]), R"({"cobre":"12"})");
+  for (const char* k : {"info", "warning", "error"}) EXPECT_TRUE(s["log"][k].is_number());
+}
+
+TEST_F(SummaryTest, GameFieldsOverrideAddAndKeepBuiltIns) {
+  host::App a(host::AppOptions{});
+  a.world().create("Pico").set_tag("Player");
+  app::add_summary_field("biome", [](host::Json& v) { v = 1; });
+  app::add_summary_field("biome", [](host::Json& v) { v = 3; });  // registered again: replaced
+  app::add_summary_field("balls", [](host::Json& v) { v = {{"SnowBall", 2}}; });
+  app::add_summary_field("pickaxe", [](host::Json&) {});  // nothing to say: built-in stays
+  app::add_summary_field("quiet", [](host::Json&) {});    // new and empty: null
+
+  host::Json s = app::build_summary(a, {});
+  EXPECT_EQ(s["biome"], 3);
+  EXPECT_EQ(s["balls"]["SnowBall"], 2);
+  EXPECT_TRUE(s["pickaxe"].is_object());
+  EXPECT_TRUE(s.contains("quiet"));
+  EXPECT_TRUE(s["quiet"].is_null());
+  // Built-in names keep their place in the output; new ones come after.
+  std::vector<std::string> keys;
+  for (auto& [k, v] : s.items()) keys.push_back(k);
+  EXPECT_EQ(keys[6], "biome");
+  EXPECT_EQ(keys.back(), "quiet");
+}
+
+}  // namespace
