@@ -12,7 +12,41 @@ std::string json_dump(const Json& j) {
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+namespace {
+
+// Copying, printing and freeing a document recurse once per level, so a tampered save that
+// nests very deep must be refused before it is built.
+constexpr int kMaxDepth = 256;
+
+bool too_deep(const std::string& text) {
+  int depth = 0;
+  bool in_string = false, escaped = false;
+  for (char c : text) {
+    if (in_string) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<Json> json_parse(const std::string& text, std::string* error) {
+  if (too_deep(text)) {
+    if (error) *error = "JSON nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    return std::nullopt;
+  }
   try {
     return Json::parse(text);
   } catch (const Json::exception& e) {

@@ -10,7 +10,8 @@ namespace host {
 using Json = nlohmann::ordered_json;
 
 std::string json_dump(const Json& j);  // compact, keys in insertion order
-// Parses text; nullopt (and `error` set) instead of throwing on bad input.
+// Parses text; nullopt (and `error` set) instead of throwing on bad input, and on documents
+// nested deeper than 256 levels (which would overflow the stack when copied or printed).
 std::optional<Json> json_parse(const std::string& text, std::string* error = nullptr);
 // Reads a number field as float; nullopt when missing, not a number or not finite.
 std::optional<float> json_float(const Json& j, const char* key);

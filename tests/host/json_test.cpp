@@ -28,6 +28,15 @@ TEST(Json, ParseReportsInsteadOfThrowing) {
     EXPECT_FALSE(host::json_parse(bad, &error).has_value()) << bad;
     EXPECT_FALSE(error.empty()) << bad;
   }
+  // Deep nesting is refused before it is built; brackets inside strings do not count.
+  std::string deep(200000, '[');
+  deep += std::string(200000, ']');
+  std::string error;
+  EXPECT_FALSE(host::json_parse(deep, &error).has_value());
+  EXPECT_NE(error.find("deeper"), std::string::npos) << error;
+  std::string fine = std::string(256, '[') + "\"[[[{{\\\"\"" + std::string(256, ']');
+  EXPECT_TRUE(host::json_parse(fine, &error).has_value()) << error;
+
   auto ok = host::json_parse(R"({"b":[1,2],"a":"x"})");
   ASSERT_TRUE(ok.has_value());
   EXPECT_EQ(ok->begin().key(), "b");  // order as written
