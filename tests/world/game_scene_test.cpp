@@ -1,0 +1,85 @@
+// The world part of the real game scene: a seeded fall through the opening into the biomes,
+// and a quit and restart on the same data that continues the same field.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "economy/keys.h"
+#include "host/render.h"
+#include "scenes/scenes.h"
+#include "scenes/world_content.h"
+#include "support/harness.h"
+#include "world/map_generator.h"
+#include "world/player.h"
+
+namespace {
+
+TEST(GameSceneWorld, ContentIsCompleteAndNamedUniquely) {
+  const scenes::WorldTemplates& wt = scenes::world_templates();
+  ASSERT_EQ(wt.biomas.size(), 17u);
+  std::set<std::string> nombres{wt.pasto->name, wt.bedrock->name};
+  std::set<std::string> minerales;
+  size_t plantillas = 2;
+  for (const MapGenerator::Bioma& b : wt.biomas) {
+    ASSERT_EQ(b.bloques.size(), b.probabilidades.size());
+    for (const host::Template* t : b.bloques) {
+      nombres.insert(t->name);
+      ++plantillas;
+    }
+  }
+  EXPECT_EQ(nombres.size(), plantillas);  // the restore finds templates by name
+  const auto& kinds = scenes::block_kinds();
+  ASSERT_EQ(kinds.size(), 51u);
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    EXPECT_EQ(kinds[k].numero, int(k));
+    if (kinds[k].mineral) minerales.insert(kinds[k].mineral);
+  }
+  EXPECT_EQ(minerales.size(), 5u);
+  for (const host::Template* t : wt.tnt) EXPECT_NE(t, nullptr);
+  // Deeper biomes take longer to dig: a kind's life grows with the biome index.
+  EXPECT_LT(scenes::vida_en_bioma(kinds[8], 3), scenes::vida_en_bioma(kinds[8], 10));
+  // Tiers agree with the start-up damage table.
+  const auto picos = scenes::pickaxe_upgrades();
+  ASSERT_EQ(picos.size(), 5u);
+  for (size_t i = 0; i < picos.size(); ++i) EXPECT_EQ(picos[i].damage, 9 + 6 * int(i));
+  EXPECT_EQ(scenes::tnt_upgrades().size(), 6u);
+}
+
+TEST(GameSceneWorld, PickaxeFallsThroughTheGrassIntoTheBiomes) {
+  testkit::TestGame game;
+  game.load_scene(scenes::kGameScene);
+  game.step();
+  host::Entity* pico = game.world().find_with_tag("Player");
+  ASSERT_NE(pico, nullptr);
+  const float camaraInicial = host::Camera::main()->entity().position().y;
+  game.step_seconds(40);
+  EXPECT_LT(pico->position().y, -12.0f);
+  EXPECT_GE(MapGenerator::indiceBioma, 1);
+  EXPECT_GE(host::prefs().get_int(keys::Bloque(0)), 1);  // the grass broke
+  EXPECT_LT(host::Camera::main()->entity().position().y, camaraInicial);
+  // The field stays bounded: about the view plus the look-ahead.
+  auto* gen = game.world().find<MapGenerator>();
+  EXPECT_LT(gen->entity().children().size(), 1200u);
+}
+
+TEST(GameSceneWorld, QuitAndRestartContinueTheSameField) {
+  testkit::TempDir dir;
+  int bioma = 0;
+  {
+    testkit::TestGame game({.data_dir = dir.path()});
+    game.load_scene(scenes::kGameScene);
+    game.step_seconds(30);
+    bioma = MapGenerator::indiceBioma;
+    game.app().quit();
+    EXPECT_TRUE(game.has_log(host::log::Level::Info, "Mapa guardado."));
+  }
+  testkit::TestGame game({.data_dir = dir.path()});
+  game.load_scene(scenes::kGameScene);
+  game.step();
+  EXPECT_TRUE(game.has_log(host::log::Level::Info, "Mapa cargado."));
+  EXPECT_EQ(MapGenerator::indiceBioma, bioma);
+  EXPECT_NEAR(game.world().find_with_tag("Player")->position().y, 0.08f, 1e-4f);
+  EXPECT_LT(host::prefs().get_float(keys::kBar), -10.0f);  // the camera's travel carried on
+}
+
+}  // namespace
