@@ -126,11 +126,25 @@ class SdlRenderer final : public Renderer {
 
 // Uploads go out as ARGB8888, the layout SDL's software blitters handle fastest; our pixels are
 // 0xRRGGBBAA.
+// A texture with no transparent texel is marked in its user data: drawn untinted in alpha, it
+// can skip blending, which the software renderer does far faster.
 void update_argb(SDL_Texture* tex, const Texture& t) {
   static thread_local std::vector<uint32_t> buf;
   buf.resize(t.pixels.size());
-  for (size_t i = 0; i < buf.size(); ++i) buf[i] = (t.pixels[i] >> 8) | (t.pixels[i] << 24);
+  bool opaque = true;
+  for (size_t i = 0; i < buf.size(); ++i) {
+    uint32_t p = t.pixels[i];
+    opaque = opaque && (p & 0xffu) == 0xffu;
+    buf[i] = (p >> 8) | (p << 24);
+  }
   SDL_UpdateTexture(tex, nullptr, buf.data(), t.width * 4);
+  static char mark;
+  SDL_SetTextureUserData(tex, opaque ? &mark : nullptr);
+}
+
+void set_blend(SDL_Texture* tex, Uint8 alpha) {
+  bool opaque = alpha == 255 && SDL_GetTextureUserData(tex) != nullptr;
+  SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 SDL_Texture* SdlRenderer::upload(const TexturePtr& t) {
@@ -233,6 +247,7 @@ void SdlRenderer::copy_rect(SDL_Texture* tex, const TexturePtr& src, float u0, f
   if (k.a == 0 || dst.w <= 0 || dst.h <= 0) return;
   SDL_SetTextureColorMod(tex, k.r, k.g, k.b);
   SDL_SetTextureAlphaMod(tex, k.a);
+  set_blend(tex, k.a);
   int tw = src ? src->width : 0, th = src ? src->height : 0;
   if (!src) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   SDL_Rect s{int(std::lround(u0 * tw)), int(std::lround(v0 * th)), 0, 0};
@@ -254,6 +269,7 @@ void SdlRenderer::quad(SDL_Texture* tex, const Quad& q, float u0, float v0, floa
   if (tex) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);  // vertex colours carry the alpha
   }
   SDL_RenderGeometry(r_, tex, v, 4, idx, 6);
 }
@@ -310,6 +326,7 @@ void SdlRenderer::radial(SDL_Texture* tex, const SDL_FRect& r, float amount, Col
   if (tex) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);  // vertex colours carry the alpha
   }
   SDL_RenderGeometry(r_, tex, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }

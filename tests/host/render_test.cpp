@@ -171,6 +171,28 @@ TEST_F(RenderTest, EditedTexturesAreUploadedAgainAfterAVersionBump) {
   EXPECT_EQ(Shot(*r, world_).rgb(135, 240), 0x00ff00u);
 }
 
+// Opaque textures skip blending; translucent tints and texels must still blend.
+TEST_F(RenderTest, TranslucentTintsAndTexelsBlendOverTheBackground) {
+  auto solid = Texture::make(4, 4, 0xffffffff);
+  Sprite& tinted = sprite("Tinted", {-2, 0}, 0xffffff);
+  tinted.texture = solid;
+  tinted.color.a = 0.5f;
+  auto holed = Texture::make(2, 1, 0xffffffff);
+  holed->at(0, 0) = 0xffffff00;  // left texel clear
+  sprite("Holed", {2, 0}, 0xffffff).texture = holed;
+  auto r = offscreen();
+  {
+    Shot shot(*r, world_);
+    EXPECT_NEAR(int(shot.rgb(39, 240) >> 16), (0x10 + 0xff) / 2, 2);
+    EXPECT_EQ(shot.rgb(210, 240), kBackground);
+    EXPECT_EQ(shot.rgb(250, 240), 0xffffffu);
+  }
+  std::fill(solid->pixels.begin(), solid->pixels.end(), 0xffffff00u);  // edited to clear
+  ++solid->version;
+  tinted.color.a = 1.0f;
+  EXPECT_EQ(Shot(*r, world_).rgb(39, 240), kBackground);
+}
+
 TEST_F(RenderTest, RepeatingTextureScrollsWithItsOffset) {
   // Left half red, right half green, repeating.
   auto tex = Texture::make(2, 1, 0xff0000ff);
