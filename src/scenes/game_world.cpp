@@ -92,6 +92,9 @@ void build_game_world(host::World& world, GameScene& scene) {
   mapa.biomas = wt.biomas;
   mapa.bloquePasto = wt.pasto;
   mapa.bloqueBedrock = wt.bedrock;
+  // Rows reach at least 20 units below the pickaxe: past the bottom of the view (about 15.3
+  // on 9:16) with room for a fast fall, and a quarter fewer live blocks than the default.
+  mapa.distanciaGeneracion = 8.0f;
   mapa.SnowBall = ball_template("SnowBall");
   mapa.DirtBall = ball_template("DirtBall");
   mapa.StoneBall = ball_template("StoneBall");
