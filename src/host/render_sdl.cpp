@@ -237,6 +237,7 @@ void SdlRenderer::fill_rect(const SDL_FRect& r, Color c) {
   SDL_Color k = to_sdl(c);
   if (k.a == 0) return;
   SDL_SetRenderDrawColor(r_, k.r, k.g, k.b, k.a);
+  SDL_SetRenderDrawBlendMode(r_, k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderFillRectF(r_, &r);
 }
 
@@ -270,6 +271,8 @@ void SdlRenderer::quad(SDL_Texture* tex, const Quad& q, float u0, float v0, floa
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);  // vertex colours carry the alpha
+  } else {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
   }
   SDL_RenderGeometry(r_, tex, v, 4, idx, 6);
 }
@@ -327,6 +330,8 @@ void SdlRenderer::radial(SDL_Texture* tex, const SDL_FRect& r, float amount, Col
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);  // vertex colours carry the alpha
+  } else {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
   }
   SDL_RenderGeometry(r_, tex, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }

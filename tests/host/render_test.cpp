@@ -180,12 +180,18 @@ TEST_F(RenderTest, TranslucentTintsAndTexelsBlendOverTheBackground) {
   auto holed = Texture::make(2, 1, 0xffffffff);
   holed->at(0, 0) = 0xffffff00;  // left texel clear
   sprite("Holed", {2, 0}, 0xffffff).texture = holed;
+  sprite("Opaque", {0, 3}, 0x000000);  // an opaque flat quad, then a translucent turned one
+  Sprite& turned = sprite("Turned", {0, -3}, 0xffffff);
+  turned.color.a = 0.5f;
+  turned.entity().set_rotation(30);
   auto r = offscreen();
   {
     Shot shot(*r, world_);
     EXPECT_NEAR(int(shot.rgb(39, 240) >> 16), (0x10 + 0xff) / 2, 2);
     EXPECT_EQ(shot.rgb(210, 240), kBackground);
     EXPECT_EQ(shot.rgb(250, 240), 0xffffffu);
+    EXPECT_EQ(shot.rgb(135, 96), 0x000000u);
+    EXPECT_NEAR(int(shot.rgb(135, 384) >> 16), (0x10 + 0xff) / 2, 2);
   }
   std::fill(solid->pixels.begin(), solid->pixels.end(), 0xffffff00u);  // edited to clear
   ++solid->version;
