@@ -1,8 +1,120 @@
-// The powerups part of the game scene.
+// The power-ups part of the game scene: the falling power-up generator, the shared countdown
+// label and the reward panel on the power-ups tab.
+#include <string>
+
+#include "art/powerups.h"
+#include "host/app.h"
+#include "powerups/power_up_generator.h"
+#include "powerups/power_ups.h"
+#include "scenes/hud_widgets.h"
+#include "scenes/powerup_templates.h"
 #include "scenes/scenes.h"
+#include "scenes/style.h"
+#include "scenes/world_balls.h"
 
 namespace scenes {
 
-void build_game_powerups(host::World& /*world*/, GameScene& /*scene*/) {}
+namespace {
+
+using hud::Node;
+using hud::Picture;
+using hud::Text;
+
+// Pickups appear in the upper part of the view, so they drift down past the pickaxe before
+// the generator's 6-unit watch removes them.
+constexpr host::Vec2 kGeneradorEnCamara{0.0f, 6.0f};
+// The countdown sits under the wallet strip, clear of the centre message line.
+constexpr host::Vec2 kTimerPos{540.0f, 330.0f};
+
+struct Fila {
+  const char* nombre;
+  const char* detalle;
+  art::PowerUpLook look;
+  const char* boton;
+  const char* texto;
+  host::Ref<host::Button> PowerUps::*botonField;
+  host::Ref<host::Label> PowerUps::*textoField;
+  void (PowerUps::*handler)();
+};
+
+const Fila kFilas[4] = {
+    {"Double damage", "Every hit counts twice for 40 s", art::PowerUpLook::DoubleDamage, "doubleD",
+     "doubleText", &PowerUps::doubleD, &PowerUps::doubleText, &PowerUps::RewardDoubleBut},
+    {"Extra balls", "A ball of every kind for 20 s", art::PowerUpLook::Balls, "por2", "Por2Text",
+     &PowerUps::por2, &PowerUps::Por2Text, &PowerUps::x2But},
+    {"Tap destroy", "Touched blocks break for 30 s", art::PowerUpLook::Tap, "tap", "TapText",
+     &PowerUps::tap, &PowerUps::TapText, &PowerUps::TapBut},
+    {"Super ball", "A TNT ball for 20 s", art::PowerUpLook::TntBall, "tnt", "tntText",
+     &PowerUps::tnt, &PowerUps::tntText, &PowerUps::TNTTBut},
+};
+
+void PanelDeRecompensas(host::World& w, GameScene& scene, PowerUps& panel) {
+  host::Entity* page = scene.page_powerups;
+  if (!page) return;
+  const float alto = style::kPanelPageSize.y;
+  Text(w, "PowerUpsTitulo", page, {0.0f, -alto * 0.5f + 70.0f}, {900.0f, 90.0f}, "POWER-UPS",
+       style::kHeading, style::kButton);
+  Text(w, "PowerUpsAviso", page, {0.0f, -alto * 0.5f + 140.0f}, {900.0f, 60.0f},
+       "Watch an ad for a boost. Each one once an hour.", style::kSmall * 0.9f, style::kText);
+  const float paso = 220.0f;
+  const float primera = -alto * 0.5f + 300.0f;
+  PowerUps* self = &panel;
+  for (int i = 0; i < 4; ++i) {
+    const Fila& f = kFilas[i];
+    const float y = primera + paso * float(i);
+    host::Image& fondo = hud::Panel(w, std::string("Fila") + f.boton, page, {0.0f, y},
+                                    {900.0f, 196.0f}, style::kInk.with_alpha(0.6f), 36.0f);
+    fondo.catches_input = false;
+    host::Entity* fila = &fondo.entity();
+    Picture(w, std::string("Icono") + f.boton, fila, {-370.0f, 0.0f}, {140.0f, 140.0f},
+            art::powerup_icon(f.look));
+    Text(w, std::string("Nombre") + f.boton, fila, {-95.0f, -34.0f}, {400.0f, 60.0f}, f.nombre,
+         style::kBody, style::kText, host::Align::Left);
+    host::Label& det = Text(w, std::string("Detalle") + f.boton, fila, {-95.0f, 34.0f},
+                            {400.0f, 60.0f}, f.detalle, 28.0f, style::kText.with_alpha(0.8f),
+                            host::Align::Left);
+    det.outline = false;
+    host::Image& img = Picture(w, f.boton, fila, {300.0f, 0.0f}, {280.0f, 112.0f},
+                               art::reward_button());
+    img.catches_input = true;
+    auto handler = f.handler;
+    host::Button& b = hud::MakeButton(img, [self, handler] { (self->*handler)(); });
+    host::Label& caption = Text(w, f.texto, &img.entity(), {0.0f, 0.0f}, {260.0f, 100.0f},
+                                PowerUps::kLibre, 36.0f, style::kTextDark);
+    caption.outline = false;
+    panel.*f.botonField = &b;
+    panel.*f.textoField = &caption;
+  }
+}
+
+}  // namespace
+
+void build_game_powerups(host::World& world, GameScene& scene) {
+  if (!scene.canvas) scene.canvas = &world.create("Canvas");
+  host::Entity* hudRoot = scene.hud ? scene.hud : scene.canvas;
+
+  // The one countdown label all effects share; invisible until an effect fades it in.
+  host::Label& timer = Text(world, "TextTimer", hudRoot, kTimerPos, {800.0f, 90.0f}, "",
+                            style::kHeading, style::kButton);
+  timer.entity().set_tag("TextTimer");
+  timer.color.a = 0.0f;
+
+  // The reward panel's component lives outside the tab page: a hidden page would stop the
+  // effects it hosts and its caption refresh. Its widgets sit on the page.
+  host::Entity& host_entity = Node(world, "RewardPanel", scene.canvas, {0.0f, 0.0f});
+  PowerUps& panel = host_entity.add<PowerUps>();
+  panel.snow = ball_template("SnowBall");
+  panel.dirt = ball_template("DirtBall");
+  panel.stone = ball_template("StoneBall");
+  panel.magma = ball_template("MagmaBall");
+  panel.tntball = ball_template("TNTBall");
+  panel.tntPrefab = ball_template("TNTBall");
+  PanelDeRecompensas(world, scene, panel);
+
+  host::Entity& gen = world.create("PowerUpGenerator", scene.camera);
+  gen.set_local_position(kGeneradorEnCamara);
+  auto& generator = gen.add<PowerUpGenerator>();
+  for (const host::Template& t : powerup_templates()) generator.powerUps.push_back(&t);
+}
 
 }  // namespace scenes

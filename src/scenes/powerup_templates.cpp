@@ -1,0 +1,68 @@
+// Power-up pickups: a blinking badge with a trigger the collector touches. The effects'
+// balls and the reward panel's buttons come from the scene's reward panel when one is made.
+#include "scenes/powerup_templates.h"
+
+#include "art/powerups.h"
+#include "art/sounds.h"
+#include "host/physics.h"
+#include "host/render.h"
+#include "powerups/power_ups.h"
+#include "scenes/world_balls.h"
+
+namespace scenes {
+namespace {
+
+constexpr float kTamano = 1.1f;  // world units; a little under a block
+constexpr int kOrden = 45;       // over blocks and balls, under the collector's glow
+
+void Construir(host::Entity& e, art::PowerUpLook look, bool PowerUps::*flag) {
+  e.set_tag("PowerUp");
+  auto& sprite = e.add<host::Sprite>();
+  sprite.texture = art::powerup_icon(look);
+  sprite.size = {kTamano, kTamano};
+  sprite.order = kOrden;
+  auto& body = e.add<host::RigidBody>();
+  body.kind = host::BodyKind::Moved;
+  body.gravity_scale = 0.0f;
+  auto& col = e.add<host::CircleCollider>();
+  col.radius = kTamano * 0.5f;
+  col.is_trigger = true;
+  auto& pu = e.add<PowerUps>();
+  pu.*flag = true;
+  pu.clipRecogida = art::sound("powerup_pickup");
+  pu.snow = ball_template("SnowBall");
+  pu.dirt = ball_template("DirtBall");
+  pu.stone = ball_template("StoneBall");
+  pu.magma = ball_template("MagmaBall");
+  pu.tntball = ball_template("TNTBall");
+  pu.tntPrefab = ball_template("TNTBall");
+  // The same four buttons as the panel, so a pickup's effect switches them off and on too.
+  for (PowerUps* panel : e.world().find_all<PowerUps>()) {
+    if (panel->EsPickup()) continue;
+    pu.doubleD = panel->doubleD;
+    pu.por2 = panel->por2;
+    pu.tap = panel->tap;
+    pu.tnt = panel->tnt;
+    pu.doubleText = panel->doubleText;
+    pu.Por2Text = panel->Por2Text;
+    pu.TapText = panel->TapText;
+    pu.tntText = panel->tntText;
+    pu.horasCooldown = panel->horasCooldown;
+    break;
+  }
+}
+
+}  // namespace
+
+const std::array<host::Template, 4>& powerup_templates() {
+  static const std::array<host::Template, 4> t{{
+      {"PowerUpDoubleDamage",
+       [](host::Entity& e) { Construir(e, art::PowerUpLook::DoubleDamage, &PowerUps::DoubleDamage); }},
+      {"PowerUpBalls", [](host::Entity& e) { Construir(e, art::PowerUpLook::Balls, &PowerUps::x2); }},
+      {"PowerUpTap", [](host::Entity& e) { Construir(e, art::PowerUpLook::Tap, &PowerUps::Tap); }},
+      {"PowerUpTNT", [](host::Entity& e) { Construir(e, art::PowerUpLook::TntBall, &PowerUps::TNT); }},
+  }};
+  return t;
+}
+
+}  // namespace scenes
