@@ -74,10 +74,16 @@ TEST(GameSceneWorld, QuitAndRestartContinueTheSameField) {
     EXPECT_TRUE(game.has_log(host::log::Level::Info, "Mapa guardado."));
   }
   testkit::TestGame game({.data_dir = dir.path()});
+  auto guardado = MapGenerator::Leer(host::prefs().get_string(keys::kMapaGuardado), nullptr);
+  ASSERT_TRUE(guardado);
+  EXPECT_EQ(guardado->indiceBioma, bioma);
   game.load_scene(scenes::kGameScene);
   game.step();
   EXPECT_TRUE(game.has_log(host::log::Level::Info, "Mapa cargado."));
-  EXPECT_EQ(MapGenerator::indiceBioma, bioma);
+  // Restored, and the depth carried in "Bar" (the camera's travel) may already pass the next
+  // threshold in the same frame.
+  EXPECT_GE(MapGenerator::indiceBioma, bioma);
+  EXPECT_LE(MapGenerator::indiceBioma, bioma + 1);
   EXPECT_NEAR(game.world().find_with_tag("Player")->position().y, 0.08f, 1e-4f);
   EXPECT_LT(host::prefs().get_float(keys::kBar), -10.0f);  // the camera's travel carried on
 }
