@@ -70,7 +70,7 @@ void build_hud_panel(host::World& w, GameScene& scene, UIScript& ui) {
 
   // Dims and swallows presses on the whole screen while the panel is open.
   hud::Panel(w, "PanelDim", &window, host::Vec2{540.0f, 960.0f} - kPanelCenter,
-             {host::kCanvasWidth, host::kCanvasHeight}, kDim);
+             kCoverSize, kDim);
   hud::Panel(w, "PanelFondo", &window, {0.0f, 0.0f}, kPanelSize, kPanel, 48.0f, 8.0f, kPanelEdge);
 
   // Page containers between the tab strip and the close row.
@@ -87,12 +87,13 @@ void build_hud_panel(host::World& w, GameScene& scene, UIScript& ui) {
   scene.page_shop = page("SShop", false);
   scene.page_powerups = page("PPowerUps", false);
 
+  // Right of the close row; the menus builder puts the back-to-menu button on its left.
   host::Image& close = hud::Panel(w, "HiddenPanel", &window,
-                                  {0.0f, kPanelSize.y * 0.5f - kPanelCloseRowHeight * 0.5f},
-                                  {460.0f, 112.0f}, kButtonAlt, 56.0f, 5.0f, kInk);
+                                  {185.0f, kPanelSize.y * 0.5f - kPanelCloseRowHeight * 0.5f},
+                                  {510.0f, 112.0f}, kButtonAlt, 56.0f, 5.0f, kInk);
   UIScript* self = &ui;
   hud::MakeButton(close, [self] { self->HiddenPanel(); });
-  Text(w, "HiddenPanelTexto", &close.entity(), {0.0f, 0.0f}, {440.0f, 100.0f}, "Continue", kBody);
+  Text(w, "HiddenPanelTexto", &close.entity(), {0.0f, 0.0f}, {490.0f, 100.0f}, "Continue", kBody);
 
   // ---- the upgrade page ----
   const Row rows[6] = {

@@ -30,7 +30,7 @@ host::Image& Boton(host::World& w, const std::string& name, host::Entity* parent
 host::Image& Cubierta(host::World& w, const std::string& name, host::Entity* parent,
                       host::Color color) {
   host::Image& img = hud::Panel(w, name, parent, {host::kCanvasWidth / 2, host::kCanvasHeight / 2},
-                                {host::kCanvasWidth, host::kCanvasHeight}, color);
+                                style::kCoverSize, color);
   img.catches_input = false;
   return img;
 }

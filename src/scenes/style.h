@@ -24,6 +24,10 @@ constexpr float kHeading = 64.0f;
 constexpr float kBody = 46.0f;
 constexpr float kSmall = 36.0f;
 
+// Full-screen covers (dimming, the transition) reach well past the 9:16 canvas, so a square or
+// landscape window is covered edge to edge too.
+constexpr host::Vec2 kCoverSize{1080.0f * 4, 1920.0f * 4};
+
 // Room kept free at the bottom of the game screen for the banner strip.
 constexpr float kBannerHeight = 170.0f;
 
