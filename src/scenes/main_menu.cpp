@@ -16,6 +16,7 @@
 #include "scenes/hud_widgets.h"
 #include "scenes/menu_anim.h"
 #include "scenes/menu_scene.h"
+#include "scenes/powerup_ads.h"
 #include "scenes/scenes.h"
 #include "scenes/style.h"
 #include "scenes/world_content.h"
@@ -51,8 +52,11 @@ host::Image& Ventana(host::World& w, const std::string& name, host::Entity* canv
 
 // The statistics page: 51 counters of broken blocks, three columns.
 void PaginaEstadisticas(host::World& w, host::Entity& page, Menui& menu) {
-  hud::Text(w, "StadisticsTitle", &page, {0, -560}, {800, 70}, "Blocks broken", style::kHeading,
+  // The window's own title belongs to page 1; this page names itself.
+  hud::Text(w, "StadisticsTitle", &page, {0, -660}, {700, 90}, "STATISTICS", style::kHeading,
             style::kButton);
+  hud::Text(w, "StadisticsSubtitle", &page, {0, -560}, {800, 60}, "Blocks broken", style::kBody,
+            style::kText);
   const std::vector<BlockKind>& kinds = block_kinds();
   constexpr int kColumnas = 3;
   constexpr float kPasoX = 290, kPasoY = 62, kTop = -470;
@@ -126,12 +130,12 @@ void build_main_menu(host::World& world) {
     menu.Panel = host::Ref<host::Animator>(&Animar(panel.entity(), menu::DimController()));
     host::Image& settings = Ventana(world, "SettingsWindow", &canvas, kVentana);
     host::Entity& sw = settings.entity();
-    hud::Text(world, "SettingsTitle", &sw, {0, -660}, {700, 90}, "SETTINGS", style::kHeading,
-              style::kButton);
     menu::Boton(world, "SettingsCerrar", &sw, {380, -660}, {110, 110}, style::kDanger, "X",
                 style::kHeading, style::kText, Llamar(menu, &Menui::SettingsCerrar));
 
     host::Entity& ui = hud::Node(world, "UI", &sw, {0, 0});
+    hud::Text(world, "SettingsTitle", &ui, {0, -660}, {700, 90}, "SETTINGS", style::kHeading,
+              style::kButton);
     hud::Text(world, "MusicLabel", &ui, {-240, -430}, {400, 60}, "Music", style::kBody,
               style::kText, host::Align::Left);
     auto addSlider = [&](const char* name, float y) -> host::Slider& {
@@ -193,6 +197,7 @@ void ensure_persistent_clients(host::World& world) {
   if (!LogrosLeader::instanceLeader) {
     world.build([&] { world.create("LogrosLeader").add<LogrosLeader>(); });
   }
+  ensure_ads_client(world);
 }
 
 }  // namespace scenes
