@@ -134,8 +134,8 @@ void Pestanas(host::World& w, GameScene& scene, Menui& m) {
 
   // Back to the main menu, beside the panel's close button.
   menu::Boton(w, "MainMenu", scene.panel,
-              {-360, kPanelSize.y * 0.5f - kPanelCloseRowHeight * 0.5f}, {200, 112}, kPanelEdge,
-              "MENU", kSmall, kText, Llamar(m, &Menui::MainMenu));
+              {-275, kPanelSize.y * 0.5f - kPanelCloseRowHeight * 0.5f}, {330, 112}, kPanelEdge,
+              "MAIN MENU", kSmall, kText, Llamar(m, &Menui::MainMenu));
 }
 
 // The depth bar across the top of the screen, above the wallet.
