@@ -30,7 +30,9 @@ TEST(KeyTable, NamesAreUniqueAndPatternFamiliesResolve) {
   for (const Case& c : cases) {
     auto row = keys::Find(c.key);
     EXPECT_EQ(row.has_value(), c.known) << c.key;
-    if (row && c.known) EXPECT_EQ(row->type, c.type) << c.key;
+    if (row && c.known) {
+      EXPECT_EQ(row->type, c.type) << c.key;
+    }
   }
   EXPECT_EQ(keys::Bloque(7), "Bloque7");
   EXPECT_EQ(keys::RewardTime(keys::kRewardPor2), "por2_Time");
