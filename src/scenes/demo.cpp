@@ -90,10 +90,13 @@ void build_demo(host::World& world) {
     bs.order = -10;
     back.add<DemoScroll>();
 
-    // Static boxes: a floor and two tilted ledges.
+    // Static boxes: a floor, two tilted ledges and two walls.
     solid_box(world, "Floor", {0.0f, -5.0f}, {10.0f, 1.0f}, 0.0f, rock);
     solid_box(world, "LedgeLeft", {-2.6f, -1.0f}, {4.0f, 0.5f}, -14.0f, rock);
     solid_box(world, "LedgeRight", {2.6f, 2.4f}, {4.0f, 0.5f}, 12.0f, rock);
+    // Walls at the view's edges keep rolling balls in sight.
+    solid_box(world, "WallLeft", {-4.75f, 1.0f}, {0.5f, 12.0f}, 0.0f, rock);
+    solid_box(world, "WallRight", {4.75f, 1.0f}, {0.5f, 12.0f}, 0.0f, rock);
 
     // Dynamic bodies: crates and balls dropped from above, spread so they tumble.
     auto crate = crate_texture();

@@ -14,6 +14,7 @@
 #include "host/app.h"
 #include "host/ui.h"
 #include "host/world.h"
+#include "scenes/scenes.h"
 
 namespace host {
 namespace {
@@ -356,6 +357,36 @@ TEST_F(RenderTest, WindowRendererDrawsAndReadsBack) {
   app_.set_renderer(nullptr);
   EXPECT_EQ(screen_width(), 540) << "headless again: the App's screen size";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The showcase scene: its bodies come to rest on the static boxes, its button counts a
+// scripted click, and a shot of it shows more than the background.
+TEST(DemoSceneTest, BodiesSettleTheButtonCountsAndTheShotDraws) {
+  App app(AppOptions{});
+  scenes::register_scenes(app.world());
+  app.world().load_scene_now(scenes::kDemoScene);
+  ScriptEvent click;
+  click.frame = 10;
+  click.kind = ScriptEvent::Kind::Click;
+  click.name = "DemoButton";
+  app.set_script({click});
+  for (int i = 0; i < 240; ++i) app.frame(1.0f / 60.0f);
+  EXPECT_EQ(app.script_error(), "");
+  for (int i = 0; i < 8; ++i) {
+    Entity* body = app.world().find_by_name("Body" + std::to_string(i));
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(body->position().y, -4.6f) << body->name() << " fell through the floor";
+    EXPECT_LT(body->position().y, 5.0f + 1.1f * (i % 3)) << body->name() << " never fell";
+  }
+  Entity* caption = app.world().find_by_name("DemoButtonText");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->get<Label>()->text, "Clicks: 1");
+
+  std::string err;
+  auto r = make_offscreen_renderer(270, 480, &err);
+  ASSERT_NE(r, nullptr) << err;
+  Shot shot(*r, app.world());
+  EXPECT_GT(shot.distinct_colours(), 20u);
 }
 
 TEST(CameraTest, WorldAndScreenMapBothWays) {
