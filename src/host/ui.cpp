@@ -205,7 +205,10 @@ void Ui::process_input(World& world, const Input& input) {
       Button* b = e->get<Button>();
       if (b) b->pressed_ = false;
       // Like a finger: the click counts only if it lifts over the button it went down on.
-      if (b && b->accepts_press() && press_target(hit_test(world, point)) == e) b->click();
+      if (b && b->accepts_press() && press_target(hit_test(world, point)) == e) {
+        if (on_button_click) on_button_click(*b);
+        b->click();
+      }
     }
     pressed_ = EntityRef();
     dragging_slider_ = EntityRef();

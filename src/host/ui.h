@@ -148,6 +148,9 @@ class Ui {
   // ignores that press, its drag and its release).
   bool pointer_over_ui() const { return pointer_over_ui_; }
 
+  // Called for every button a player clicks, before its listeners (the click sound).
+  std::function<void(Button&)> on_button_click;
+
  private:
   static Entity* press_target(Entity* hit);
 

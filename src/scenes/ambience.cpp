@@ -1,6 +1,8 @@
 // The ambience of both scenes: what sits behind the world and what is heard.
 #include "scenes/ambience.h"
 
+#include "art/sounds.h"
+
 #include "art/ambience.h"
 #include "audio/anim_start.h"
 #include "audio/audio_manager.h"
@@ -115,6 +117,10 @@ void build_ambience(host::World& world, host::Entity* camera, host::Entity* back
   make_sky(world, camera, layout, base + kCloudOffset);
   world.create("AudioManager").add<AudioManager>();
   AudioSettings::ApplyStoredVolumes(host::App::current().mixer());
+  // Every button answers with the same soft click.
+  host::App::current().ui().on_button_click = [](host::Button& b) {
+    if (AudioManager::instancia) AudioManager::instancia->PlaySFX(art::sound("click"), b.position());
+  };
   ensure_music(world);
 }
 

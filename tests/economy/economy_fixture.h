@@ -40,9 +40,11 @@ class GameSceneTest : public ::testing::Test {
     return l ? l->text : "<missing " + name + ">";
   }
   // Clips started since SetUp, by name.
+  // What the game played, leaving out the click every pressed button makes.
   std::vector<std::string> played() {
     std::vector<std::string> out;
-    for (const auto& p : game.app().audio().history()) out.push_back(p.clip);
+    for (const auto& p : game.app().audio().history())
+      if (p.clip != "click") out.push_back(p.clip);
     return out;
   }
 

@@ -24,9 +24,11 @@ class ShopTest : public MenusTest {
     services->progress.clear();
     game.app().audio().clear_history();
   }
+  // What the game played, leaving out the click every pressed button makes.
   std::vector<std::string> played() {
     std::vector<std::string> out;
-    for (const auto& p : game.app().audio().history()) out.push_back(p.clip);
+    for (const auto& p : game.app().audio().history())
+      if (p.clip != "click") out.push_back(p.clip);
     return out;
   }
   size_t snowballs() { return game.world().find_all_with_tag("SnowBall").size(); }
