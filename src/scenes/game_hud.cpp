@@ -22,9 +22,12 @@ using hud::Node;
 using hud::Picture;
 using hud::Text;
 
-// Wallet strip below the depth bar (which keeps y 20..140).
+// Wallet strip below the depth bar (which keeps y 20..140), left of the pause button. Each
+// counter leaves room for five digits beside its icon.
 constexpr float kWalletY = 205.0f;
-constexpr float kCounterWidth = 176.0f;
+constexpr float kCounterWidth = 186.0f;
+constexpr float kWalletCenterX = 480.0f;
+constexpr float kCounterFont = 36.0f;
 // Ability row just above the banner strip.
 constexpr float kAbilityY = 1920.0f - style::kBannerHeight - 205.0f;
 constexpr float kAbilitySize = 176.0f;
@@ -37,21 +40,21 @@ std::vector<Tier> ToList(const std::array<DurationTier, N>& t) {
 }
 
 void BuildWallet(host::World& w, UIScript& ui, UIManager& targets, host::Entity* hudRoot) {
-  hud::Panel(w, "Monedero", hudRoot, {470.0f, kWalletY}, {5 * kCounterWidth + 20.0f, 92.0f},
-             style::kDim, 46.0f);
+  hud::Panel(w, "Monedero", hudRoot, {kWalletCenterX, kWalletY},
+             {5 * kCounterWidth + 10.0f, 92.0f}, style::kDim, 46.0f);
   host::Ref<host::Label>* labels[5] = {&ui.cobre, &ui.rubi, &ui.oro, &ui.diamante, &ui.esmeralda};
   host::Ref<host::Widget>* icons[5] = {&targets.cobreUI, &targets.rubiUI, &targets.goldUI,
                                        &targets.diamondUI, &targets.emeraldUI};
   const char* iconNames[5] = {"cobreUI", "rubiUI", "goldUI", "diamondUI", "emeraldUI"};
   for (int i = 0; i < 5; ++i) {
-    float x = 470.0f - 2 * kCounterWidth + i * kCounterWidth;
+    float x = kWalletCenterX - 2 * kCounterWidth + i * kCounterWidth;
     host::Image& icon =
-        Picture(w, iconNames[i], hudRoot, {x - 52.0f, kWalletY}, {58.0f, 58.0f}, art::mineral_icon(i));
+        Picture(w, iconNames[i], hudRoot, {x - 60.0f, kWalletY}, {52.0f, 52.0f}, art::mineral_icon(i));
     auto& anim = icon.entity().add<host::Animator>();
     anim.set_controller(art::mineral_icon_animation(i));
     *icons[i] = &icon;
-    *labels[i] = &Text(w, keys::kWallet[i], hudRoot, {x + 30.0f, kWalletY}, {110.0f, 70.0f}, "0",
-                       42.0f, style::kText, host::Align::Left);
+    *labels[i] = &Text(w, keys::kWallet[i], hudRoot, {x + 33.0f, kWalletY}, {126.0f, 70.0f}, "0",
+                       kCounterFont, style::kText, host::Align::Left);
   }
 }
 
