@@ -170,9 +170,9 @@ void build_main_menu(host::World& world) {
     host::Entity& del = Ventana(world, "DeleteUI", &canvas, {880, 660}).entity();
     hud::Text(world, "DeleteTitle", &del, {0, -200}, {800, 90}, "Delete all data?",
               style::kHeading, style::kButton);
-    hud::Text(world, "DeleteText1", &del, {0, -90}, {800, 60}, "Minerals, upgrades, balls,",
+    hud::Text(world, "DeleteText1", &del, {0, -90}, {840, 60}, "Minerals, upgrades, balls,",
               style::kBody, style::kText);
-    hud::Text(world, "DeleteText2", &del, {0, -30}, {800, 60}, "progress and the mine are lost.",
+    hud::Text(world, "DeleteText2", &del, {0, -30}, {840, 60}, "progress and the mine are lost.",
               style::kBody, style::kText);
     menu::Boton(world, "NoDelete", &del, {-200, 160}, {340, 130}, style::kButtonAlt, "CANCEL",
                 style::kBody, style::kText, Llamar(menu, &Menui::NoDelete));
@@ -183,6 +183,7 @@ void build_main_menu(host::World& world) {
     host::Entity& msg = Ventana(world, "MessageUI", &canvas, {880, 520}).entity();
     host::Label& text = hud::Text(world, "textMessage", &msg, {0, -70}, {800, 160}, "",
                                   style::kBody, style::kText);
+    text.wrap = true;  // messages come from other parts too; long ones take two lines
     menu.textMessage = host::Ref<host::Label>(&text);
     menu::Boton(world, "OkButtonMessage", &msg, {0, 140}, {320, 120}, style::kGood, "OK",
                 style::kBody, style::kText, Llamar(menu, &Menui::OkButtonMessage));
