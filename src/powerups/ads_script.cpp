@@ -169,6 +169,7 @@ void AdsScript::LoadBannerAd() {
 
 host::Task AdsScript::ReintentarBanner(float espera) {
   co_await host::WaitRealSeconds{espera};
+  bannerRetry_ = {};  // this retry is done waiting; a failure below may start the next
   retrying_ = true;
   LoadBannerAd();
   retrying_ = false;
