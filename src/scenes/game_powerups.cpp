@@ -38,13 +38,13 @@ struct Fila {
 };
 
 const Fila kFilas[4] = {
-    {"Double damage", "Every hit counts twice for 40 s", art::PowerUpLook::DoubleDamage, "doubleD",
+    {"Double damage", "Hits count twice, 40 s", art::PowerUpLook::DoubleDamage, "doubleD",
      "doubleText", &PowerUps::doubleD, &PowerUps::doubleText, &PowerUps::RewardDoubleBut},
-    {"Extra balls", "A ball of every kind for 20 s", art::PowerUpLook::Balls, "por2", "Por2Text",
+    {"Extra balls", "Every ball kind, 20 s", art::PowerUpLook::Balls, "por2", "Por2Text",
      &PowerUps::por2, &PowerUps::Por2Text, &PowerUps::x2But},
-    {"Tap destroy", "Touched blocks break for 30 s", art::PowerUpLook::Tap, "tap", "TapText",
+    {"Tap destroy", "Touch breaks blocks, 30 s", art::PowerUpLook::Tap, "tap", "TapText",
      &PowerUps::tap, &PowerUps::TapText, &PowerUps::TapBut},
-    {"Super ball", "A TNT ball for 20 s", art::PowerUpLook::TntBall, "tnt", "tntText",
+    {"Super ball", "A TNT ball, 20 s", art::PowerUpLook::TntBall, "tnt", "tntText",
      &PowerUps::tnt, &PowerUps::tntText, &PowerUps::TNTTBut},
 };
 

@@ -12,7 +12,7 @@
 namespace scenes {
 namespace {
 
-constexpr float kTamano = 1.1f;  // world units; a little under a block
+constexpr float kTamano = 1.4f;  // world units; a little over a block, to stand out
 constexpr int kOrden = 45;       // over blocks and balls, under the collector's glow
 
 void Construir(host::Entity& e, art::PowerUpLook look, bool PowerUps::*flag) {
