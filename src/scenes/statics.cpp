@@ -8,6 +8,8 @@
 #include "economy/ui_script.h"
 #include "menus/logros_leader.h"
 #include "menus/menui.h"
+#include "powerups/ads_script.h"
+#include "powerups/power_ups.h"
 #include "world/map_generator.h"
 
 namespace scenes {
@@ -21,6 +23,8 @@ void reset_game_statics() {
   MusicSingleton::ResetStatics();
   Menui::reset_statics();
   LogrosLeader::reset_statics();
+  AdsScript::ResetStatics();
+  PowerUps::ResetStatics();
 }
 
 }  // namespace scenes
