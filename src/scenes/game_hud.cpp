@@ -6,6 +6,7 @@
 #include "economy/keys.h"
 #include "economy/ui_manager.h"
 #include "economy/ui_script.h"
+#include "scenes/hud_anchor.h"
 #include "scenes/hud_parts.h"
 #include "scenes/hud_tiers.h"
 #include "scenes/hud_widgets.h"
@@ -131,9 +132,12 @@ void build_game_hud(host::World& world, GameScene& scene) {
   ui.coinUpgrades = ToList<UIScript::CoinUpgrade>(kCoinTiers);
 
   auto& targets = Node(world, "UIManager", &hudRoot, {0.0f, 0.0f}).add<UIManager>();
-  BuildWallet(world, ui, targets, &hudRoot);
+  // The wallet strip and the pause button stay against the top of the screen.
+  host::Entity& top = Node(world, "HUDArriba", &hudRoot, {0.0f, 0.0f});
+  top.add<ScreenEdgeAnchor>().edge = ScreenEdgeAnchor::Edge::Top;
+  BuildWallet(world, ui, targets, &top);
 
-  host::Image& pause = hud::Panel(world, "AppearPanel", &hudRoot, {1010.0f, kWalletY},
+  host::Image& pause = hud::Panel(world, "AppearPanel", &top, {1010.0f, kWalletY},
                                   {104.0f, 104.0f}, style::kPanel, 52.0f, 5.0f, style::kPanelEdge);
   UIScript* self = &ui;
   hud::MakeButton(pause, [self] { self->AppearPanel(); });

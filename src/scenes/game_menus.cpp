@@ -10,6 +10,7 @@
 #include "host/audio.h"
 #include "menus/menui.h"
 #include "menus/upgrade_bar.h"
+#include "scenes/hud_anchor.h"
 #include "scenes/hud_widgets.h"
 #include "scenes/menu_scene.h"
 #include "scenes/scenes.h"
@@ -142,6 +143,7 @@ void Pestanas(host::World& w, GameScene& scene, Menui& m) {
 void BarraProfundidad(host::World& w, GameScene& scene) {
   if (!scene.player || !scene.canvas) return;
   host::Entity& root = hud::Node(w, "DepthBar", scene.canvas, {540, 78});
+  root.add<ScreenEdgeAnchor>().edge = ScreenEdgeAnchor::Edge::Top;
   host::Image& fondo = hud::Panel(w, "DepthBarFondo", &root, {0, 0}, {940, 60},
                                   style::kInk.with_alpha(0.85f), 30, 4, style::kPanelEdge);
   fondo.catches_input = false;
