@@ -202,6 +202,7 @@ host::TexturePtr collector_glow() {
   static host::TexturePtr t;
   if (t) return t;
   // A ring with a soft inner glow: reads as "my finger is here" without hiding the pickups.
+  // A dark rim outside the light ring keeps it visible on pale and earthy blocks alike.
   const int n = 64;
   auto tex = host::Texture::make(n, n, 0);
   tex->name = "collector";
@@ -211,10 +212,15 @@ host::TexturePtr collector_glow() {
       float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
       float r = std::sqrt(dx * dx + dy * dy);
       if (r > 1.0f) continue;
-      float ring = std::clamp(1.0f - std::fabs(r - 0.88f) / 0.1f, 0.0f, 1.0f);
+      float ring = std::clamp(1.0f - std::fabs(r - 0.82f) / 0.11f, 0.0f, 1.0f);
+      float rim = std::clamp(1.0f - std::fabs(r - 0.95f) / 0.05f, 0.0f, 1.0f);
       float glow = (1.0f - r) * 0.35f;
-      float a = std::clamp(ring + glow, 0.0f, 1.0f);
-      tex->at(x, y) = rgba(255, 236, 170, uint8_t(a * 255));
+      if (rim > ring) {
+        tex->at(x, y) = rgba(27, 20, 36, uint8_t(rim * 0.8f * 255));
+      } else {
+        float a = std::clamp(ring + glow, 0.0f, 1.0f);
+        tex->at(x, y) = rgba(255, 236, 170, uint8_t(a * 255));
+      }
     }
   t = tex;
   return t;
