@@ -1,7 +1,12 @@
 // The world part of the game scene: camera with the screen fit, follow and band limits, the
 // background, the map generator and the main pickaxe.
+#include <algorithm>
+#include <optional>
+#include <string>
+
 #include "app/summary.h"
 #include "art/pixel.h"
+#include "economy/keys.h"
 #include "host/app.h"
 #include "host/physics.h"
 #include "host/render.h"
@@ -36,6 +41,17 @@ host::TexturePtr FondoTextura() {
   return tex;
 }
 
+// A field about to be restored puts the pickaxe at its saved height; the camera starts where
+// the follow would hold it, so the restore's "LastOffset" matches the first frame's camera and
+// a restart adds no travel to "Bar".
+std::optional<float> CamaraRestaurada(float offsetY) {
+  auto& prefs = host::prefs();
+  if (!prefs.has(keys::kPicoPosX) || !prefs.has(keys::kPicoPosY)) return std::nullopt;
+  const std::string json = prefs.get_string(keys::kMapaGuardado);
+  if (json.empty() || !MapGenerator::Leer(json, nullptr)) return std::nullopt;
+  return std::min(0.0f, prefs.get_float(keys::kPicoPosY) - offsetY);
+}
+
 void RegistrarResumen() {
   app::add_summary_field("pickaxe", [](host::Json& v) {
     if (host::Entity* p = host::world().find_with_tag("Player"))
@@ -55,13 +71,15 @@ void RegistrarResumen() {
 void build_game_world(host::World& world, GameScene& scene) {
   const WorldTemplates& wt = world_templates();
 
-  // Camera: starts over the grass row, so the opening box shows above it.
+  // Camera: starts over the grass row, so the opening box shows above it (a restored field
+  // starts it lower, see CamaraRestaurada).
   host::Entity& cam = world.create("Main Camera");
   cam.set_position({kCentroX, 0.0f});
   auto& camera = cam.add<host::Camera>();
   camera.background = host::Color::hex(0x120d18);
   auto& fit = cam.add<AspectRatio>();
-  cam.add<CameraFollow>();
+  auto& follow = cam.add<CameraFollow>();
+  if (auto y = CamaraRestaurada(follow.offsetY)) cam.set_position({kCentroX, *y});
   // The band limits ride with the camera, so balls stay inside the moving view.
   host::Entity& arriba = world.create("LimiteSuperior", &cam);
   arriba.set_tag("LimiteSuperior");

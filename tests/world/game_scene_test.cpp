@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "economy/keys.h"
 #include "host/render.h"
@@ -86,6 +87,30 @@ TEST(GameSceneWorld, QuitAndRestartContinueTheSameField) {
   EXPECT_LE(MapGenerator::indiceBioma, bioma + 1);
   EXPECT_NEAR(game.world().find_with_tag("Player")->position().y, 0.08f, 1e-4f);
   EXPECT_LT(host::prefs().get_float(keys::kBar), -10.0f);  // the camera's travel carried on
+}
+
+TEST(GameSceneWorld, RestartsWithoutDiggingAddNoDepth) {
+  testkit::TempDir dir;
+  {
+    testkit::TestGame game({.data_dir = dir.path()});
+    game.load_scene(scenes::kGameScene);
+    game.step_seconds(30);
+    game.app().quit();
+  }
+  // Each later session restores, stands still for a few frames and quits again.
+  std::vector<float> profundidades, barras;
+  for (int vez = 0; vez < 3; ++vez) {
+    testkit::TestGame game({.data_dir = dir.path()});
+    game.load_scene(scenes::kGameScene);
+    game.step(3);
+    profundidades.push_back(game.world().find<Player>()->Profundidad());
+    game.app().quit();
+    barras.push_back(host::prefs().get_float(keys::kBar));
+  }
+  for (size_t i = 1; i < profundidades.size(); ++i) {
+    EXPECT_NEAR(profundidades[i], profundidades[0], 0.1f) << "restart " << i;
+    EXPECT_NEAR(barras[i], barras[0], 0.1f) << "restart " << i;
+  }
 }
 
 }  // namespace
