@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "art/sounds.h"
 #include "audio/audio_manager.h"
 #include "economy/keys.h"
 #include "economy/ui_script.h"
@@ -21,6 +22,10 @@ namespace {
 
 constexpr host::Color kGris{0.5f, 0.5f, 0.5f, 1.0f};
 constexpr host::Color kBlanco{1.0f, 1.0f, 1.0f, 1.0f};
+
+void Sonar(const char* nombre, host::Vec2 donde) {
+  if (AudioManager::instancia) AudioManager::instancia->PlaySFX(art::sound(nombre), donde);
+}
 
 float Lerp(float a, float b, float f) { return a + (b - a) * std::clamp(f, 0.0f, 1.0f); }
 
@@ -132,6 +137,7 @@ host::Task PowerUps::RunEffect(Efecto e) {
   UIScript::powerUp = true;
   float remaining = e.duracion;
   if (e.inicio) e.inicio();
+  Sonar(e.sonido, entity().position());
   if (uIScript) uIScript->MostrarTextoPowerUp(e.mensaje);
   start_task(FadeOutSprite());
   co_await StartSafeFade(0.0f, 1.0f, 0.5f);
@@ -143,6 +149,7 @@ host::Task PowerUps::RunEffect(Efecto e) {
     co_await host::NextFrame{};
   }
   if (e.deshacer) e.deshacer();
+  Sonar("powerup_end", entity().position());
   for (host::EntityRef& g : generados)
     if (g) start_task(ShrinkAndDestroy(g, 0.5f));
   co_await StartSafeFade(1.0f, 0.0f, 0.5f);
@@ -169,12 +176,12 @@ host::EntityRef Generar(host::World& w, const host::Template* t) {
 }  // namespace
 
 host::Task PowerUps::ActivateMultiplier() {
-  return RunEffect({"Multiply the damage!", 40.0f, [] { UIScript::BallMultiplier = 2; }, nullptr,
+  return RunEffect({"Multiply the damage!", "powerup_double", 40.0f, [] { UIScript::BallMultiplier = 2; }, nullptr,
                     [] { UIScript::BallMultiplier = 1; }});
 }
 
 host::Task PowerUps::DuplicateBallsTemporarily() {
-  return RunEffect({"Generate Balls!", 20.0f, nullptr,
+  return RunEffect({"Generate Balls!", "powerup_balls", 20.0f, nullptr,
                     [this] {
                       std::vector<host::EntityRef> out;
                       for (const host::Template* t : {snow, dirt, stone, magma, tntball})
@@ -185,12 +192,12 @@ host::Task PowerUps::DuplicateBallsTemporarily() {
 }
 
 host::Task PowerUps::ActivateTapPowerUp() {
-  return RunEffect({"Tap destroy!", 30.0f, [] { UIScript::DestroyBlocks = true; }, nullptr,
+  return RunEffect({"Tap destroy!", "powerup_destroy", 30.0f, [] { UIScript::DestroyBlocks = true; }, nullptr,
                     [] { UIScript::DestroyBlocks = false; }});
 }
 
 host::Task PowerUps::ActivateTNTPowerUp() {
-  return RunEffect({"Super Ball!", 20.0f, nullptr,
+  return RunEffect({"Super Ball!", "powerup_tntball", 20.0f, nullptr,
                     [this] {
                       std::vector<host::EntityRef> out;
                       if (tntPrefab) out.push_back(Generar(world(), tntPrefab));
@@ -237,6 +244,7 @@ void PowerUps::TNTTBut() {
 
 void PowerUps::Grant(const char* clave, host::Task (PowerUps::*efecto)()) {
   if (PuedeUsarse(clave)) {
+    Sonar("ad_reward", entity().position());
     start_task((this->*efecto)());
     GuardarUso(clave);
   }

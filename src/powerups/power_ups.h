@@ -96,6 +96,7 @@ class PowerUps : public host::Component {
  private:
   struct Efecto {
     const char* mensaje;
+    const char* sonido;  // the cue at the start
     float duracion;
     std::function<void()> inicio;                           // the change at the start
     std::function<std::vector<host::EntityRef>()> generar;  // spawned after the fade-in

@@ -120,6 +120,34 @@ TEST_F(EffectsTest, OnlyTheFirstFlagInTheFixedOrderRuns) {
   EXPECT_FALSE(UIScript::DestroyBlocks);
 }
 
+TEST_F(EffectsTest, EachEffectSoundsItsCueAtTheStartAndTheEndCueOnce) {
+  struct Case {
+    Kind kind;
+    const char* cue;
+  };
+  const Case cases[] = {{kDouble, "powerup_double"},
+                        {kBalls, "powerup_balls"},
+                        {kTap, "powerup_destroy"},
+                        {kTnt, "powerup_tntball"}};
+  auto effect_sounds = [&] {
+    std::vector<std::string> out;
+    for (const auto& p : game->app().audio().history())
+      if (p.clip.rfind("powerup_", 0) == 0) out.push_back(p.clip);
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cue);
+    game->app().audio().clear_history();
+    PowerUps& p = Spawn(c.kind);
+    ASSERT_TRUE(game->step(1));
+    Collect(p);
+    EXPECT_EQ(effect_sounds(), (std::vector<std::string>{"powerup_pickup", c.cue}));
+    ASSERT_TRUE(game->step_seconds(41.5));
+    EXPECT_EQ(effect_sounds(),
+              (std::vector<std::string>{"powerup_pickup", c.cue, "powerup_end"}));
+  }
+}
+
 TEST_F(EffectsTest, ExtraBallsWithoutMagmaSpawnFourAndTheSurvivorsShrinkAway) {
   PowerUps& p = Spawn(kBalls);
   p.magma = nullptr;

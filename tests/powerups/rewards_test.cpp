@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "economy/keys.h"
 #include "powerups/power_up_time.h"
@@ -96,6 +97,18 @@ TEST_F(RewardsTest, AGrantDuringTheCooldownClosesThePanelAndGrantsNothing) {
   EXPECT_FALSE(UIScript::DestroyBlocks);
   EXPECT_FALSE(UIScript::powerUp);
   EXPECT_EQ(prefs().get_string("tap_Time"), "2024-05-01T11:30:00Z");
+  for (const auto& p : game->app().audio().history()) {
+    EXPECT_NE(p.clip, "ad_reward");
+    EXPECT_NE(p.clip, "powerup_destroy");
+  }
+}
+
+TEST_F(RewardsTest, AGrantedRewardSoundsTheRewardAndTheEffectCue) {
+  game->app().audio().clear_history();
+  panel().TapButton();
+  std::vector<std::string> played;
+  for (const auto& p : game->app().audio().history()) played.push_back(p.clip);
+  EXPECT_EQ(played, (std::vector<std::string>{"ad_reward", "powerup_destroy"}));
 }
 
 TEST_F(RewardsTest, AnUnreadableStoredTimeIsLoggedOnceTreatedAsFreeAndKept) {
