@@ -122,10 +122,27 @@ void Entity::set_local_scale(Vec2 s) {
   touch_transform();
 }
 
+// Same arithmetic as composing through the chain on every call; done once per change.
+void Entity::refresh_world_transform() const {
+  if (!parent_) {
+    world_position_ = local_position_;
+    world_rotation_ = local_rotation_;
+    world_scale_ = local_scale_;
+  } else {
+    const Vec2 pp = parent_->position();
+    const float pr = parent_->rotation();
+    const Vec2 ps = parent_->world_scale();
+    world_position_ = pp + rotated(local_position_ * ps, pr);
+    world_rotation_ = pr + local_rotation_;
+    world_scale_ = ps * local_scale_;
+  }
+  world_version_ = transform_version_;
+}
+
 Vec2 Entity::position() const {
   if (!parent_) return local_position_;
-  return parent_->position() + rotated(local_position_ * parent_->world_scale(),
-                                       parent_->rotation());
+  if (world_version_ != transform_version_) refresh_world_transform();
+  return world_position_;
 }
 
 void Entity::set_position(Vec2 p) {
@@ -139,7 +156,9 @@ void Entity::set_position(Vec2 p) {
 }
 
 float Entity::rotation() const {
-  return parent_ ? parent_->rotation() + local_rotation_ : local_rotation_;
+  if (!parent_) return local_rotation_;
+  if (world_version_ != transform_version_) refresh_world_transform();
+  return world_rotation_;
 }
 
 void Entity::set_rotation(float degrees) {
@@ -147,7 +166,9 @@ void Entity::set_rotation(float degrees) {
 }
 
 Vec2 Entity::world_scale() const {
-  return parent_ ? parent_->world_scale() * local_scale_ : local_scale_;
+  if (!parent_) return local_scale_;
+  if (world_version_ != transform_version_) refresh_world_transform();
+  return world_scale_;
 }
 
 void Entity::set_parent(Entity* parent, bool keep_world_position) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -129,6 +130,7 @@ class Component {
   bool pending_ = false;    // waiting for its build to end
   bool queued_ = false;     // in the start-up queue
   uint32_t task_count_ = 0; // running tasks owned (skips task scans when zero)
+  uint8_t ticks_ = 0xff;    // frame hooks it overrides (TickHook bits); the world skips the rest
   uint64_t order_ = 0;  // creation order across the world: frame ticks run in this order
   std::map<std::string, std::function<void()>> operations_;
 };
@@ -212,6 +214,7 @@ class Entity {
   friend struct WorldState;
   void attach(std::unique_ptr<Component> c);
   void touch_transform();
+  void refresh_world_transform() const;
 
   World* world_;
   std::string name_;
@@ -230,13 +233,42 @@ class Entity {
   uint32_t index_ = 0;
   uint32_t generation_ = 0;
   uint64_t transform_version_ = 0;
+  // World transform from the parent chain, kept while transform_version_ stays the same.
+  mutable uint64_t world_version_ = ~uint64_t(0);
+  mutable Vec2 world_position_{};
+  mutable float world_rotation_ = 0.0f;
+  mutable Vec2 world_scale_{1.0f, 1.0f};
 };
+
+// Which per-frame hooks a component type overrides, known from its type at compile time, so
+// ticks skip the many components that only inherit the empty ones. A hook the check cannot
+// see (hidden, overloaded) counts as overridden.
+enum TickHook : uint8_t { kTickFrame = 1, kTickPhysics = 2, kTickLateFrame = 4 };
+
+template <class T>
+constexpr uint8_t tick_hooks() {
+  uint8_t m = 0;
+  if constexpr (!requires {
+                  requires std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
+                })
+    m |= kTickFrame;
+  if constexpr (!requires {
+                  requires std::is_same_v<decltype(&T::OnPhysics), void (Component::*)()>;
+                })
+    m |= kTickPhysics;
+  if constexpr (!requires {
+                  requires std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>;
+                })
+    m |= kTickLateFrame;
+  return m;
+}
 
 // ---- template implementations ----
 
 template <class T, class... Args>
 T& Entity::add(Args&&... args) {
   auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  c->Component::ticks_ = tick_hooks<T>();
   T& ref = *c;
   attach(std::move(c));
   return ref;

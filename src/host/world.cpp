@@ -315,6 +315,9 @@ void World::Impl::replace_scene(int index) {
 void World::Impl::attach(Component& c) {
   c.order_ = next_order++;
   components.push_back(&c);
+  if (c.ticks_ & kTickFrame) frame_ticks.push_back(&c);
+  if (c.ticks_ & kTickPhysics) physics_ticks.push_back(&c);
+  if (c.ticks_ & kTickLateFrame) late_ticks.push_back(&c);
   if (build_depth > 0) {
     c.pending_ = true;
     pending.push_back(&c);
@@ -425,6 +428,7 @@ void World::Impl::delete_doomed() {
     for (Entity* ch : e->children_)
       if (!ch->dead_) {
         ch->parent_ = nullptr;
+        ch->touch_transform();
         request_destroy(*ch);
       }
     if (e->parent_ && !e->parent_->dead_) std::erase(e->parent_->children_, e);
@@ -432,6 +436,9 @@ void World::Impl::delete_doomed() {
   std::erase_if(entities, [](Entity* e) { return e->dead_; });
   auto gone = [](Component* c) { return c->entity_->dead_; };
   std::erase_if(components, gone);
+  std::erase_if(frame_ticks, gone);
+  std::erase_if(physics_ticks, gone);
+  std::erase_if(late_ticks, gone);
   std::erase_if(startup, gone);
   std::erase_if(pending, gone);
   std::vector<std::unique_ptr<Entity>> graveyard;
@@ -448,11 +455,12 @@ void World::Impl::delete_doomed() {
 
 // ---------------------------------------------------------------- the frame
 
-void World::Impl::tick_all(void (Component::*hook)(), const char* what) {
+void World::Impl::tick_all(const std::vector<Component*>& list, void (Component::*hook)(),
+                           const char* what) {
   // Components only get appended during a phase; new ones are not started yet.
-  const size_t n = components.size();
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components[i];
+    Component* c = list[i];
     if (c->activated_ && c->started_ && !c->entity_->destroying_)
       guarded(*c, what, [&] { (c->*hook)(); });
   }
@@ -486,7 +494,7 @@ void World::Impl::physics_phase() {
       break;
     }
     t.set_in_physics(true);
-    tick_all(&Component::OnPhysics, "OnPhysics");
+    tick_all(physics_ticks, &Component::OnPhysics, "OnPhysics");
     for (size_t i = 0; i < step.size(); ++i) step[i](Time::kPhysicsStep);
     for (size_t i = 0; i < after_step.size(); ++i) after_step[i]();
     t.set_in_physics(false);
@@ -500,10 +508,10 @@ void World::frame() {
   for (size_t i = 0; i < m.before_frame.size(); ++i) m.before_frame[i]();
   m.physics_phase();                               // 2
   m.startup_phase();                               // 3
-  m.tick_all(&Component::OnFrame, "OnFrame");      // 4
+  m.tick_all(m.frame_ticks, &Component::OnFrame, "OnFrame");  // 4
   m.task_phase();                                  // 5
   m.delayed_ops_phase();
-  m.tick_all(&Component::OnLateFrame, "OnLateFrame");  // 6
+  m.tick_all(m.late_ticks, &Component::OnLateFrame, "OnLateFrame");  // 6
   m.run_due_destroys();                            // 7
   m.flush_destroys();
   in_frame_ = false;

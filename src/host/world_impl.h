@@ -24,6 +24,8 @@ struct WorldState {
   std::vector<uint32_t> free_slots;
   std::vector<Entity*> entities;       // live, creation order
   std::vector<Component*> components;  // live, creation order
+  // The live components that override each frame hook, creation order.
+  std::vector<Component*> frame_ticks, physics_ticks, late_ticks;
   uint64_t next_order = 1;
 
   int build_depth = 0;
@@ -88,7 +90,8 @@ struct WorldState {
 
   // Hooks, with exceptions logged (world.cpp).
   void call(Component& c, void (Component::*hook)(), const char* what);
-  void tick_all(void (Component::*hook)(), const char* what);
+  void tick_all(const std::vector<Component*>& list, void (Component::*hook)(),
+                const char* what);
   void startup_phase();
   void physics_phase();
   void delayed_ops_phase();
