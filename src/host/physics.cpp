@@ -19,6 +19,69 @@ constexpr float kShapeTolerance = 1e-5f;  // float noise of composed transforms
 
 Physics* g_newest = nullptr;
 
+// A shape's core as a rectangle square to the world axes (a circle's is its centre), plus its
+// skin radius; false for shapes that are not (a turned box, a polygon with more sides).
+struct SquareCore {
+  b2Vec2 lo, hi;
+  float radius;
+};
+
+bool square_core(const b2Shape* shape, const b2Transform& xf, SquareCore* out) {
+  if (xf.q.s != 0.0f || xf.q.c != 1.0f) return false;
+  if (shape->GetType() == b2Shape::e_circle) {
+    const auto* c = static_cast<const b2CircleShape*>(shape);
+    out->lo = out->hi = xf.p + c->m_p;
+    out->radius = c->m_radius;
+    return true;
+  }
+  if (shape->GetType() != b2Shape::e_polygon) return false;
+  const auto* poly = static_cast<const b2PolygonShape*>(shape);
+  if (poly->m_count != 4) return false;
+  const b2Vec2* v = poly->m_vertices;
+  if (v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x &&
+      v[0].x < v[1].x && v[1].y < v[2].y) {
+    // A box as Box2D lays it out: corners counter-clockwise from the bottom left.
+    out->lo = xf.p + v[0];
+    out->hi = xf.p + v[2];
+    out->radius = poly->m_radius;
+    return true;
+  }
+  b2Vec2 lo = xf.p + poly->m_vertices[0], hi = lo;
+  for (int i = 1; i < 4; ++i) {
+    lo = b2Min(lo, xf.p + poly->m_vertices[i]);
+    hi = b2Max(hi, xf.p + poly->m_vertices[i]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    const b2Vec2 v = xf.p + poly->m_vertices[i];
+    if ((v.x != lo.x && v.x != hi.x) || (v.y != lo.y && v.y != hi.y)) return false;
+  }
+  out->lo = lo;
+  out->hi = hi;
+  out->radius = poly->m_radius;
+  return true;
+}
+
+// b2TestOverlap's answer. Square cores (every block, limit, pickup and circle here) have an
+// exact distance, so pairs clearly apart or clearly touching skip GJK; pairs within float
+// noise of the edge still ask it, so the answer never differs.
+bool shapes_overlap(const b2Shape* a, const b2Transform& xa, const b2Shape* b,
+                    const b2Transform& xb) {
+  SquareCore ca, cb;
+  if (square_core(a, xa, &ca) && square_core(b, xb, &cb)) {
+    const float gx = std::max(0.0f, std::max(ca.lo.x - cb.hi.x, cb.lo.x - ca.hi.x));
+    const float gy = std::max(0.0f, std::max(ca.lo.y - cb.hi.y, cb.lo.y - ca.hi.y));
+    const float d = std::sqrt(gx * gx + gy * gy);
+    const float reach = ca.radius + cb.radius;
+    const float far = std::max({std::abs(ca.lo.x), std::abs(ca.lo.y), std::abs(ca.hi.x),
+                                std::abs(ca.hi.y), std::abs(cb.lo.x), std::abs(cb.lo.y),
+                                std::abs(cb.hi.x), std::abs(cb.hi.y)});
+    const float noise = 1e-3f + 1e-5f * far;  // GJK's float error is a few ulps of this
+    if (d > reach + noise) return false;
+    if (d < reach - noise) return true;
+  }
+  return b2TestOverlap(a, 0, b, 0, xa, xb);
+}
+
 Collider::Impl* collider_of(b2Fixture* f) {
   return reinterpret_cast<Collider::Impl*>(f->GetUserData().pointer);
 }
@@ -556,8 +619,8 @@ void Physics::Impl::find_manual_triggers() {
       if (!o || o == t || f->GetBody() == tb || f->GetBody()->GetType() == b2_dynamicBody) continue;
       if (o->manual_trigger && o->order < t->order) continue;  // found from o's side
       if (&o->owner->entity() == &t->owner->entity()) continue;
-      if (!b2TestOverlap(t->fixture->GetShape(), 0, f->GetShape(), 0, tb->GetTransform(),
-                         f->GetBody()->GetTransform()))
+      if (!shapes_overlap(t->fixture->GetShape(), tb->GetTransform(), f->GetShape(),
+                          f->GetBody()->GetTransform()))
         continue;
       if (o->order < t->order)
         next_pairs.emplace_back(o, t);
