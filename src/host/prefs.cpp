@@ -80,6 +80,8 @@ struct Prefs::Impl {
   bool backed = false;         // false: memory only, nothing is ever written
   double last_attempt = -1e300;
   bool failing = false;  // the last commit failed (logged once until it works again)
+  bool wal = false;      // WAL journal: a commit without its sync still survives a kill
+  bool synced = true;    // the connection's synchronous setting is FULL right now
 
   ~Impl() { close_db(); }
 
@@ -186,6 +188,8 @@ struct Prefs::Impl {
     }
     if ((rc = exec("PRAGMA synchronous=FULL")) != SQLITE_OK)
       return fail(rc, "cannot set up " + path);
+    wal = mode == "wal";
+    synced = true;
 
     if (fresh) {
       std::string sql =
@@ -272,9 +276,16 @@ struct Prefs::Impl {
 
   // One transaction with every queued write. On failure nothing is lost from memory and the
   // queue stays for the next attempt.
-  bool commit(std::string* error) {
+  // `sync`: on disk when it returns. Without it (the once-a-second commits, WAL only) the
+  // commit is in the log file but not synced: a killed process loses nothing and the store
+  // stays whole, while a frame never waits for the disk.
+  bool commit(std::string* error, bool sync = true) {
     if (!backed || !db) return true;
     if (pending.empty() && !pending_clear) return true;
+    const bool want = sync || !wal;
+    if (want != synced && exec(want ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL") ==
+                              SQLITE_OK)
+      synced = want;
     int rc = exec("BEGIN IMMEDIATE");
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* del = nullptr;
@@ -452,9 +463,11 @@ void Prefs::remove_all() {
   impl_->pending_clear = true;
 }
 
-bool Prefs::flush() {
+bool Prefs::flush() { return commit_now(true); }
+
+bool Prefs::commit_now(bool sync) {
   std::string error;
-  if (impl_->commit(&error)) {
+  if (impl_->commit(&error, sync)) {
     if (impl_->failing) log::info("preference store: saving works again");
     impl_->failing = false;
     return true;
@@ -469,7 +482,7 @@ void Prefs::tick(double real_time) {
   if (!dirty()) return;
   if (real_time - impl_->last_attempt < 1.0 && real_time >= impl_->last_attempt) return;
   impl_->last_attempt = real_time;
-  flush();
+  commit_now(false);
 }
 
 bool Prefs::dirty() const { return !impl_->pending.empty() || impl_->pending_clear; }

@@ -60,6 +60,7 @@ class Prefs {
   std::vector<Entry> entries() const;  // sorted by key
 
  private:
+  bool commit_now(bool sync);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::string path_;
