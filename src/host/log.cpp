@@ -50,7 +50,10 @@ std::shared_ptr<spdlog::logger> make_logger(const Options& o) {
   }
   auto logger = std::make_shared<spdlog::logger>("pickfall", sinks.begin(), sinks.end());
   logger->set_level(spdlog::level::debug);
-  logger->flush_on(spdlog::level::debug);  // a crash keeps every line written so far
+  // A crash keeps every line up to the last info, warning or error. Debug lines (some come
+  // every frame) wait in the file's buffer for the next of those, a full buffer or the exit:
+  // a flush per line would cost a system call each.
+  logger->flush_on(spdlog::level::info);
   return logger;
 }
 
