@@ -133,13 +133,13 @@ void Bot::chase_pickups(host::App& app) {
   // The nearest thing worth touching: mineral pickups resting in the shaft, and power-ups.
   host::Vec2 best;
   float best_d = std::numeric_limits<float>::max();
-  for (host::Entity* e : app.world().entities()) {
-    if (!e->active() || e->destroying()) continue;
+  for (host::Entity* e : app.world().entity_list()) {
     const std::string& n = e->name();
-    const bool clone = n.size() > 7 && n.compare(n.size() - 7, 7, "(Clone)") == 0;
-    const bool pickup = clone && (n.find("Mineral") != std::string::npos ||
-                                  n.find("PowerUp") != std::string::npos);
-    if (!pickup || e->get<host::Widget>()) continue;
+    // Pickups are template clones named Mineral...(Clone) or PowerUp...(Clone); the name test
+    // is cheap, and blocks and walls are most of the world.
+    const bool pickup = n.size() > 7 && n.compare(n.size() - 7, 7, "(Clone)") == 0 &&
+                        (n.compare(0, 7, "Mineral") == 0 || n.compare(0, 7, "PowerUp") == 0);
+    if (!pickup || !e->active() || e->destroying()) continue;
     host::Vec2 c = app.ui().screen_to_canvas(cam->world_to_screen(e->position()));
     // Only what is on screen and clear of the HUD strips.
     if (c.x < 60 || c.x > 1020 || c.y < 300 || c.y > 1650) continue;
