@@ -6,6 +6,7 @@
 
 #include "host/app.h"
 #include "host/log.h"
+#include "world/atasco.h"
 #include "world/mini_magma_ball.h"
 
 using host::Vec2;
@@ -51,19 +52,8 @@ void Ball::OnPhysics() {
     }
   }
 
-  const float dt = host::time().physics_step();
-  const Vec2 p = position();
-  const Vec2 v = rb->velocity();
-  if (Vec2::distance(p, ultimaPosicion) < 0.01f && std::fabs(v.y) < 0.01f) {
-    tiempoSinMoverse += dt;
-    if (tiempoSinMoverse >= tiempoParaImpulsar) {
-      rb->set_velocity({v.x, impulsoAtasco});
-      tiempoSinMoverse = 0.0f;
-    }
-  } else {
-    tiempoSinMoverse = 0.0f;
-    ultimaPosicion = p;
-  }
+  DetectorAtasco::Paso(*rb, position(), ultimaPosicion, tiempoSinMoverse, tiempoParaImpulsar,
+                       impulsoAtasco, host::time().physics_step());
 }
 
 void Ball::OnContact(const host::Contact& contact) {

@@ -10,6 +10,7 @@
 #include "host/app.h"
 #include "host/log.h"
 #include "menus/logros_leader.h"
+#include "world/atasco.h"
 #include "world/map_generator.h"
 
 using host::Vec2;
@@ -82,18 +83,8 @@ void Player::OnPhysics() {
   const float dt = host::time().physics_step();
   if (gravedadExtra != 0.0f) rb->set_velocity(rb->velocity() + Vec2{0.0f, -1.0f} * gravedadExtra * dt);
 
-  const Vec2 p = position();
-  const Vec2 v = rb->velocity();
-  if (Vec2::distance(p, ultimaPosicion) < 0.01f && std::fabs(v.y) < 0.01f) {
-    tiempoSinMoverse += dt;
-    if (tiempoSinMoverse >= tiempoParaImpulsar) {
-      rb->set_velocity({v.x, impulsoAtasco});
-      tiempoSinMoverse = 0.0f;
-    }
-  } else {
-    tiempoSinMoverse = 0.0f;
-    ultimaPosicion = p;
-  }
+  DetectorAtasco::Paso(*rb, position(), ultimaPosicion, tiempoSinMoverse, tiempoParaImpulsar,
+                       impulsoAtasco, dt);
 }
 
 void Player::OnFrame() {
