@@ -1,6 +1,8 @@
 // The key table and the wallet helpers.
 #include "economy/keys.h"
 
+#include <unordered_map>
+
 #include <charconv>
 
 #include "host/app.h"
@@ -110,10 +112,16 @@ std::optional<KeySpec> Find(std::string_view key) {
 }
 
 namespace {
+// Keys are read several times a frame: index the fixed rows once.
 const KeySpec* Row(const char* key) {
-  for (const KeySpec& k : Table())
-    if (k.pattern == KeySpec::Pattern::None && std::string_view(key) == k.name) return &k;
-  return nullptr;
+  static const std::unordered_map<std::string_view, const KeySpec*> rows = [] {
+    std::unordered_map<std::string_view, const KeySpec*> m;
+    for (const KeySpec& k : Table())
+      if (k.pattern == KeySpec::Pattern::None) m.emplace(k.name, &k);
+    return m;
+  }();
+  auto it = rows.find(key);
+  return it == rows.end() ? nullptr : it->second;
 }
 }  // namespace
 
