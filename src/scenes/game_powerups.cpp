@@ -68,10 +68,11 @@ void PanelDeRecompensas(host::World& w, GameScene& scene, PowerUps& panel) {
     host::Entity* fila = &fondo.entity();
     Picture(w, std::string("Icono") + f.boton, fila, {-370.0f, 0.0f}, {140.0f, 140.0f},
             art::powerup_icon(f.look));
-    Text(w, std::string("Nombre") + f.boton, fila, {-95.0f, -34.0f}, {400.0f, 60.0f}, f.nombre,
+    // Texts span from the icon to just short of the button.
+    Text(w, std::string("Nombre") + f.boton, fila, {-75.0f, -34.0f}, {440.0f, 60.0f}, f.nombre,
          style::kBody, style::kText, host::Align::Left);
-    host::Label& det = Text(w, std::string("Detalle") + f.boton, fila, {-95.0f, 34.0f},
-                            {400.0f, 60.0f}, f.detalle, 28.0f, style::kText.with_alpha(0.8f),
+    host::Label& det = Text(w, std::string("Detalle") + f.boton, fila, {-75.0f, 34.0f},
+                            {440.0f, 60.0f}, f.detalle, 28.0f, style::kText.with_alpha(0.8f),
                             host::Align::Left);
     det.outline = false;
     host::Image& img = Picture(w, f.boton, fila, {300.0f, 0.0f}, {280.0f, 112.0f},
