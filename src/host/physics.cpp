@@ -649,6 +649,37 @@ void Physics::Impl::find_manual_triggers() {
 }
 
 void Physics::Impl::BeginContact(b2Contact* contact) {
+  parting.erase(contact);
+  record_solid(contact);
+}
+
+void Physics::Impl::EndContact(b2Contact* contact) { parting.erase(contact); }
+
+namespace {
+// Normal speeds (world units per second). Box2D keeps shapes "touching" within a small
+// margin, and its solver cancels every approach while they touch, so a body that hops less
+// than the margin never shows a new contact nor an approach: it lands when it stops moving
+// apart. A resting body never counts as parting, so it never lands again.
+constexpr float kPartingSpeed = 0.2f;
+constexpr float kSettledSpeed = 0.05f;
+}  // namespace
+
+void Physics::Impl::PreSolve(b2Contact* contact, const b2Manifold* /*old_manifold*/) {
+  b2Fixture* fa = contact->GetFixtureA();
+  b2Fixture* fb = contact->GetFixtureB();
+  if (fa->IsSensor() || fb->IsSensor() || contact->GetManifold()->pointCount == 0) return;
+  b2WorldManifold wm;
+  contact->GetWorldManifold(&wm);
+  const b2Vec2 rel = fb->GetBody()->GetLinearVelocity() - fa->GetBody()->GetLinearVelocity();
+  const float vn = b2Dot(rel, wm.normal);  // > 0: B moves away from A
+  if (vn > kPartingSpeed) {
+    parting.insert(contact);
+  } else if (vn <= kSettledSpeed && parting.erase(contact) > 0) {
+    record_solid(contact);
+  }
+}
+
+void Physics::Impl::record_solid(b2Contact* contact) {
   Collider::Impl* a = collider_of(contact->GetFixtureA());
   Collider::Impl* b = collider_of(contact->GetFixtureB());
   if (!a || !b) return;
@@ -749,6 +780,7 @@ std::vector<Collider*> Physics::Impl::overlap_circle(Vec2 center, float radius) 
 
 void Physics::Impl::clear() {
   events.clear();
+  parting.clear();
   for (ContactEvent& ev : dispatching) ev.a = ev.b = nullptr;
   pairs.clear();
   next_pairs.clear();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "host/physics.h"
@@ -98,6 +99,11 @@ struct Physics::Impl : b2ContactListener {
   ~Impl() override;
 
   void BeginContact(b2Contact* contact) override;
+  void EndContact(b2Contact* contact) override;
+  // A body that bounced off a surface and falls back onto it without the shapes ever parting
+  // by more than Box2D's contact margin lands again: reported as a new contact.
+  void PreSolve(b2Contact* contact, const b2Manifold* old_manifold) override;
+  void record_solid(b2Contact* contact);
 
   void add_body(RigidBody::Impl* b);
   void remove_body(RigidBody::Impl* b);
@@ -142,6 +148,8 @@ struct Physics::Impl : b2ContactListener {
   std::vector<b2Fixture*> scratch;            // scratch for queries
   std::vector<ContactEvent> events;
   std::vector<ContactEvent> dispatching;
+  // Solid contacts whose shapes have moved apart since they last began (look-up only).
+  std::unordered_set<const b2Contact*> parting;
   // Overlapping non-dynamic pairs with a trigger, by (order, order): entry fires once.
   std::vector<std::pair<Collider::Impl*, Collider::Impl*>> pairs, next_pairs;
   size_t body_count = 0;

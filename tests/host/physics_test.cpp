@@ -125,6 +125,25 @@ TEST_F(PhysicsTest, DynamicBoxLandsOnStaticBoxAndEachSideIsPushedAwayFromTheOthe
   EXPECT_NEAR(ground.position().y, 0.0f, 1e-6f);
 }
 
+TEST_F(PhysicsTest, SmallHopThatFallsBackLandsAgainButRestingDoesNot) {
+  make("ground", {0, 0}, {4, 1});
+  Entity& box = make("box", {0, 2}, {1, 1}, BodyKind::Dynamic);
+  steps(100);
+  ASSERT_EQ(probe(box).hits.size(), 1u);
+  steps(100);  // resting: no new contacts
+  EXPECT_EQ(probe(box).hits.size(), 1u);
+
+  // A hop of under a hundredth never parts the shapes past the contact margin, yet it lands
+  // again.
+  box.get<RigidBody>()->set_velocity({0.0f, 0.4f});
+  steps(30);
+  ASSERT_EQ(probe(box).hits.size(), 2u);
+  EXPECT_NEAR(probe(box).hits[1].normal.y, 1.0f, 1e-4f);
+  EXPECT_LE(probe(box).hits[1].relative_velocity.y, 0.05f);
+  steps(100);
+  EXPECT_EQ(probe(box).hits.size(), 2u);
+}
+
 TEST_F(PhysicsTest, MovedBodyGoesWhereCodeSaysAndPushesWithoutBeingPushed) {
   EXPECT_EQ(physics.gravity(), (Vec2{0.0f, -9.81f}));
   Entity& pusher = make("pusher", {0, 0}, {1, 1}, BodyKind::Moved);
