@@ -17,8 +17,8 @@ namespace scenes {
 
 namespace {
 
-struct BallSpec {
-  const char* kind;
+struct BallKind {
+  const char* tag;
   float radius;      // world units
   float rebote;      // multiplicadorRebote
   float mass;
@@ -27,7 +27,7 @@ struct BallSpec {
 
 // Heavier kinds are a little larger and bounce a little lower; all stay smaller than a block
 // (1.2 apart) so they drop into the gaps the pickaxe opens.
-constexpr BallSpec kBalls[] = {
+constexpr BallKind kBalls[] = {
     {"SnowBall", 0.22f, 1.25f, 0.3f, false, false},
     {"DirtBall", 0.25f, 1.15f, 0.45f, false, false},
     {"StoneBall", 0.28f, 1.05f, 0.6f, false, false},
@@ -68,20 +68,20 @@ const Store& store() {
                               e.add<MiniMagmaBall>();
                             }});
     st.mini = &st.templates.back();
-    for (const BallSpec& spec : kBalls) {
-      st.templates.push_back({spec.kind, [spec, mini = st.mini](host::Entity& e) {
-                                e.set_tag(spec.kind);
+    for (const BallKind& bola : kBalls) {
+      st.templates.push_back({bola.tag, [bola, mini = st.mini](host::Entity& e) {
+                                e.set_tag(bola.tag);
                                 auto& sp = e.add<host::Sprite>();
-                                sp.texture = art::ball_texture(spec.kind);
-                                sp.size = {spec.radius * 2.1f, spec.radius * 2.1f};
+                                sp.texture = art::ball_texture(bola.tag);
+                                sp.size = {bola.radius * 2.1f, bola.radius * 2.1f};
                                 sp.order = 9;
-                                Cuerpo(e, spec.radius, spec.mass);
+                                Cuerpo(e, bola.radius, bola.mass);
                                 auto& b = e.add<Ball>();
-                                b.multiplicadorRebote = spec.rebote;
-                                b.Magma = spec.magma;
-                                b.Tnt = spec.tnt;
-                                if (spec.magma) b.miniMagmaPrefab = mini;
-                                if (spec.tnt) {
+                                b.multiplicadorRebote = bola.rebote;
+                                b.Magma = bola.magma;
+                                b.Tnt = bola.tnt;
+                                if (bola.magma) b.miniMagmaPrefab = mini;
+                                if (bola.tnt) {
                                   auto& blast = e.add<host::CircleCollider>();
                                   blast.is_trigger = true;
                                   blast.radius = kRadioBlast;
@@ -104,7 +104,7 @@ const Store& store() {
                                   b.clip = &a;
                                 }
                               }});
-      st.by_kind[spec.kind] = &st.templates.back();
+      st.by_kind[bola.tag] = &st.templates.back();
     }
     return st;
   }();
