@@ -177,8 +177,10 @@ int32_t Collect(std::string_view mineral) {
   int i = WalletIndex(mineral);
   if (i < 0) return 0;
   auto& p = host::prefs();
-  p.set_int(keys::kWallet[i], p.get_int(keys::kWallet[i], 0) + 1);
-  int32_t life = p.get_int(keys::kLifetime[i], 0) + 1;
+  // A count already at the top stays there instead of wrapping to a negative wallet.
+  auto plus_one = [](int32_t v) { return v < INT32_MAX ? v + 1 : v; };
+  p.set_int(keys::kWallet[i], plus_one(p.get_int(keys::kWallet[i], 0)));
+  int32_t life = plus_one(p.get_int(keys::kLifetime[i], 0));
   p.set_int(keys::kLifetime[i], life);
   return life;
 }

@@ -1,6 +1,8 @@
 // The key table and the wallet rules.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -63,6 +65,18 @@ TEST(Wallet, ChargeNeverGoesBelowZeroAndCollectWritesBothCounters) {
   EXPECT_EQ(wallet::Collect(keys::kOro), 2);
   EXPECT_EQ(p.get_int(keys::kOro), 2);
   EXPECT_EQ(p.get_int(keys::kOro2), 2);
+}
+
+TEST(Wallet, CollectAtTheTopOfTheRangeKeepsTheCountsInsteadOfWrapping) {
+  host::App app(host::AppOptions{});
+  auto& p = app.prefs();
+  const int32_t top = std::numeric_limits<int32_t>::max();
+  p.set_int(keys::kRubi, top);
+  p.set_int(keys::kRubi2, top);
+  EXPECT_EQ(wallet::Collect(keys::kRubi), top);
+  EXPECT_EQ(p.get_int(keys::kRubi), top);
+  EXPECT_EQ(p.get_int(keys::kRubi2), top);
+  EXPECT_TRUE(wallet::CanAfford(keys::kRubi, 1000));
 }
 
 }  // namespace
