@@ -67,7 +67,8 @@ struct Rect {
   bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
 };
 
-inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+// NaN reads as 0: a fill or blend factor must stay inside 0..1 whatever fed it.
+inline float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline float move_towards(float cur, float target, float max_delta) {
   if (std::fabs(target - cur) <= max_delta) return target;

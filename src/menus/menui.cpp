@@ -3,6 +3,9 @@
 #include "menus/menui.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "economy/keys.h"
 #include "economy/ui_script.h"
@@ -49,10 +52,18 @@ void Menui::OnStartup() {
   host::log::info("Indice bioma: " + std::to_string(MapGenerator::indiceBioma));
 
   if (world().scene_index() != 0) {
-    if (TNTFill) TNTFill->set_fill_amount(keys::GetFloat(keys::kTNTFill));
-    if (FastFill) FastFill->set_fill_amount(keys::GetFloat(keys::kFastFill));
-    if (BigFill) BigFill->set_fill_amount(keys::GetFloat(keys::kBigFill));
-    if (SplitterFill) SplitterFill->set_fill_amount(keys::GetFloat(keys::kSplitFill));
+    const std::pair<host::Image*, const char*> barras[] = {{TNTFill.get(), keys::kTNTFill},
+                                                           {FastFill.get(), keys::kFastFill},
+                                                           {BigFill.get(), keys::kBigFill},
+                                                           {SplitterFill.get(), keys::kSplitFill}};
+    for (const auto& [barra, clave] : barras) {
+      const float f = keys::GetFloat(clave);
+      // NaN would leave the bar neither full nor filling, the ability lost for good.
+      if (!std::isfinite(f))
+        host::log::warning(std::string("Valor guardado de \"") + clave + "\" no valido (" +
+                           host::format_float(f) + "); la barra empieza vacia");
+      if (barra) barra->set_fill_amount(std::isfinite(f) ? f : 0.0f);
+    }
   } else {
     StadisticsFor();
     const int grupo = Player::GrupoColor(MapGenerator::indiceBioma);
@@ -104,7 +115,8 @@ void Menui::FillBar(host::Image* bar, float& timer, float duration, const char* 
 
 void Menui::PlayButton() {
   host::Prefs& prefs = host::prefs();
-  const int jugadas = keys::GetInt(keys::kIntersticial) + 1;
+  const int32_t antes = keys::GetInt(keys::kIntersticial);
+  const int jugadas = antes < INT32_MAX ? antes + 1 : antes;  // a stored top value must not wrap
   prefs.set_int(keys::kIntersticial, jugadas);
   if (Transition) Transition->unscaled_time = true;
   start_task(TransitionAndLoad(1));

@@ -2,6 +2,9 @@
 // settings pages, the data reset, the background colour and the transition.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "host/render.h"
 #include "menus/game_services_ids.h"
 #include "menus/logros_leader.h"
@@ -40,6 +43,16 @@ TEST_F(MainMenuTest, EveryFourthPlayShowsAnInterstitialAndRestartsTheCount) {
     EXPECT_EQ(ads, play >= 4 ? 1 : 0);
     EXPECT_EQ(prefs().get_int(keys::kIntersticial), play == 4 ? 0 : play % 4);
   }
+}
+
+TEST_F(MainMenuTest, AStoredPlayCountAtTheTopOfTheRangeStillShowsTheInterstitialAndRestarts) {
+  prefs().set_int(keys::kIntersticial, std::numeric_limits<int32_t>::max());
+  OpenMenu();
+  int ads = 0;
+  Menui::mostrarIntersticial = [&ads] { ++ads; };
+  ASSERT_TRUE(game.click("PlayButton"));
+  EXPECT_EQ(ads, 1);
+  EXPECT_EQ(prefs().get_int(keys::kIntersticial), 0);
 }
 
 TEST_F(MainMenuTest, RankingSubmitsOnlyAChangedScoreAndOpensEveryTime) {

@@ -1,6 +1,8 @@
 // The ball shop in the game scene, and the ability bars that Menui fills.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "host/world.h"
 #include "menus/game_services_ids.h"
 #include "menus/logros_leader.h"
@@ -99,9 +101,11 @@ TEST_F(ShopTest, EachKindIsPaidInItsOwnMineral) {
               {&Menui::Magma, keys::kMagmaBall, keys::kDiamante, "priceMagma"},
               {&Menui::TNT, keys::kTNTBall, keys::kEsmeralda, "priceTNT"}};
   for (const auto& r : rows) prefs().set_int(r.mineral, 150);
+  // Through a local: g++ 12 with the sanitizers misreads `this` in this loop.
+  Menui* m = menu;
   for (const auto& r : rows) {
     SCOPED_TRACE(r.ball);
-    (menu->*r.buy)();
+    (m->*r.buy)();
     EXPECT_EQ(prefs().get_int(r.ball), 1);
     EXPECT_EQ(prefs().get_int(r.mineral), 50);
     EXPECT_EQ(label(r.price), "250");
@@ -131,12 +135,13 @@ TEST_F(ShopTest, TabsShowExactlyOnePage) {
   } tabs[] = {{&Menui::ButtonShop, "SShop", &Menui::Shop},
               {&Menui::ButtonPowerUps, "PPowerUps", &Menui::ninguno},
               {&Menui::ButtonUpgrades, "UUpgrades", &Menui::Upgrades}};
+  Menui* m = menu;  // see EachKindIsPaidInItsOwnMineral
   for (const auto& t : tabs) {
     SCOPED_TRACE(t.page);
-    (menu->*t.tab)();
+    (m->*t.tab)();
     for (const char* page : {"UUpgrades", "SShop", "PPowerUps"})
       EXPECT_EQ(named(page)->active_self(), std::string(page) == t.page) << page;
-    EXPECT_EQ(menu->UIup->texture, menu->*t.header);
+    EXPECT_EQ(m->UIup->texture, m->*t.header);
   }
 }
 
@@ -222,6 +227,20 @@ TEST_F(BarsTest, BarsStandStillWhileTimeIsStopped) {
   game.time().set_time_scale(0);
   ASSERT_TRUE(game.step(120));
   EXPECT_EQ(bars[0]->fill_amount(), before);
+}
+
+TEST_F(BarsTest, AStoredFillThatIsNotANumberIsReportedAndTheBarFillsAgain) {
+  prefs().set_float(keys::kTNTFill, std::numeric_limits<float>::quiet_NaN());
+  prefs().set_float(keys::kFastFill, std::numeric_limits<float>::infinity());
+  Start();
+  ASSERT_TRUE(game.step(1));
+  EXPECT_TRUE(game.has_log_containing(host::log::Level::Warning, "\"TNTFill\" no valido"));
+  EXPECT_TRUE(game.has_log_containing(host::log::Level::Warning, "\"FastFill\" no valido"));
+  EXPECT_NEAR(bars[0]->fill_amount(), (1.0f / 60) / 150, 1e-4f);
+  EXPECT_EQ(prefs().get_float(keys::kTNTFill), bars[0]->fill_amount()) << "the key is rewritten";
+  ASSERT_TRUE(game.step_seconds(151));
+  EXPECT_EQ(bars[0]->fill_amount(), 1.0f) << "the ability can fire again";
+  EXPECT_EQ(bars[1]->fill_amount(), 1.0f);
 }
 
 }  // namespace
