@@ -1,7 +1,9 @@
 // UpgradeBar: depth -> cycles, percentage score and the depth achievement ladder.
 #include "menus/upgrade_bar.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "economy/keys.h"
@@ -14,15 +16,33 @@ namespace {
 constexpr float kPrimerCiclo = 1000.0f;
 constexpr float kCicloSiguiente = 1350.0f;
 
-// Nearest integer, halves to the even neighbour (99.5 -> 100, 98.5 -> 98).
-int RedondearPar(float v) { return int(std::nearbyint(v)); }
+// Nearest integer, halves to the even neighbour (99.5 -> 100, 98.5 -> 98). Out-of-range
+// values (odd stored cycles or depths) saturate instead of converting undefined.
+int RedondearPar(float v) {
+  const double r = std::nearbyint(double(v));
+  if (std::isnan(r)) return 0;
+  return int(std::clamp(r, double(INT32_MIN), double(INT32_MAX)));
+}
+
+// A stored float that is not a number: reported, and `fallback` used instead.
+float Finito(const char* key, float v, float fallback) {
+  if (std::isfinite(v)) return v;
+  host::log::warning(std::string("Valor guardado de \"") + key + "\" no valido (" +
+                     host::format_float(v) + "); se usa " + host::format_float(fallback));
+  return fallback;
+}
 
 }  // namespace
 
 void UpgradeBar::OnStartup() {
-  host::prefs().set_float(keys::kOffsetBarrin, keys::GetFloat(keys::kBar));
+  host::prefs().set_float(keys::kOffsetBarrin,
+                          Finito(keys::kBar, keys::GetFloat(keys::kBar), 0.0f));
   ciclosCompletos = keys::GetInt(keys::kCiclosCompletos);
-  profundidadAcumulada = keys::GetFloat(keys::kProfundidadAcumulada);
+  // The depth the completed cycles used up follows from their count (1000, then 1350 each).
+  const float usada =
+      ciclosCompletos > 0 ? kPrimerCiclo + float(ciclosCompletos - 1) * kCicloSiguiente : 0.0f;
+  profundidadAcumulada =
+      Finito(keys::kProfundidadAcumulada, keys::GetFloat(keys::kProfundidadAcumulada), usada);
 }
 
 void UpgradeBar::OnFrame() { UpdateBar(); }
@@ -38,7 +58,7 @@ void UpgradeBar::UpdateBar() {
   if (c >= 1.0f) {
     // One cycle per frame; a bigger jump is caught up on the next frames.
     profundidadAcumulada += L;
-    ciclosCompletos += 1;
+    if (ciclosCompletos < INT32_MAX) ciclosCompletos += 1;
     prefs.set_float(keys::kProfundidadAcumulada, profundidadAcumulada);
     prefs.set_int(keys::kCiclosCompletos, ciclosCompletos);
     if (primerCiclo) prefs.set_int(keys::kBarra, 1);

@@ -1,6 +1,9 @@
 // The depth bar: cycles, the rounded percentage, the score key and the achievement ladder.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "host/ui.h"
 #include "menus/game_services_ids.h"
 #include "menus/logros_leader.h"
@@ -127,6 +130,37 @@ TEST_F(UpgradeBarTest, LadderWaitsForTheClientAndAdvancesEvenWhenSignedOut) {
   EXPECT_EQ(prefs().get_int(keys::kPercent), 1) << "offered once, whatever the outcome";
   EXPECT_TRUE(services->progress.empty());
   EXPECT_TRUE(game.has_log(host::log::Level::Info, "Logro de 10%"));
+}
+
+TEST_F(UpgradeBarTest, StoredDepthsThatAreNotNumbersAreReportedAndRebuiltFromTheCycles) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  prefs().set_float(keys::kBar, nan);
+  prefs().set_float(keys::kProfundidadAcumulada, nan);
+  prefs().set_int(keys::kBarra, 1);
+  prefs().set_int(keys::kCiclosCompletos, 2);  // 1000 + 1350 used up
+  Start(false);
+  AtDepth(2350.0f + 675.0f);
+  ASSERT_TRUE(game.step(1));
+  EXPECT_TRUE(game.has_log_containing(host::log::Level::Warning, "\"Bar\" no valido"));
+  EXPECT_TRUE(
+      game.has_log_containing(host::log::Level::Warning, "\"ProfundidadAcumulada\" no valido"));
+  EXPECT_EQ(prefs().get_float(keys::kOffsetBarrin), 0.0f);
+  EXPECT_EQ(text->text, "250%");
+  EXPECT_NEAR(fill->fill_amount(), 0.5f, 1e-4f);
+  EXPECT_EQ(prefs().get_int(keys::kLeaderPuntaje), 250);
+  EXPECT_EQ(prefs().get_int(keys::kCiclosCompletos), 2);
+}
+
+TEST_F(UpgradeBarTest, AHugeStoredCycleCountGivesTheTopScoreNeverANegativeOne) {
+  prefs().set_int(keys::kBarra, 1);
+  prefs().set_int(keys::kCiclosCompletos, std::numeric_limits<int32_t>::max());
+  prefs().set_float(keys::kProfundidadAcumulada, 0.0f);
+  Start(false);
+  AtDepth(5000.0f);  // a cycle completes on every frame
+  ASSERT_TRUE(game.step(3));
+  EXPECT_EQ(prefs().get_int(keys::kCiclosCompletos), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(prefs().get_int(keys::kLeaderPuntaje), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(text->text, std::to_string(std::numeric_limits<int32_t>::max()) + "%");
 }
 
 }  // namespace
