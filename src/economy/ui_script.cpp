@@ -2,6 +2,7 @@
 // abilities and the centre message line.
 #include "economy/ui_script.h"
 
+#include <cmath>
 #include <string>
 
 #include "economy/keys.h"
@@ -71,6 +72,15 @@ void UIScript::OnStartup() {
   for (const char* k : {keys::kBig, keys::kFast, keys::kSplitter})
     if (p.get_int(k, 0) == 0) p.set_int(k, 5);
   if (p.get_float(keys::kSizeCoin, 0.0f) == 0.0f) p.set_float(keys::kSizeCoin, 0.1f);
+  if (float s = p.get_float(keys::kSizeCoin, 0.0f); !std::isfinite(s)) {
+    // A scale that is not a number would break the collector and block its upgrade for good;
+    // the size its tier was bought at is known (0.1 more a tier, back to 0.1 at tier 5).
+    int tier = p.get_int(keys::kCoinCollector, 0);
+    float size = tier >= 1 && tier <= 4 ? 0.1f + 0.1f * float(tier) : 0.1f;
+    host::log::warning("Valor guardado de \"SizeCoin\" no valido (" + host::format_float(s) +
+                       "); se usa " + host::format_float(size));
+    p.set_float(keys::kSizeCoin, size);
+  }
 
   ShowPictures();
   checkMinerals();

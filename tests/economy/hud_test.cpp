@@ -1,6 +1,8 @@
 // The HUD: what a fresh install shows, and the six upgrade buttons' purchases.
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "economy/keys.h"
 #include "economy/ui_script.h"
 #include "economy_fixture.h"
@@ -220,6 +222,25 @@ TEST_F(CollectorTier4, RefusedWhileTheCollectorIsAlreadyLarge) {
   ui().UpgradeCoin();
   EXPECT_THAT(played(), ElementsAre("wrong"));
   EXPECT_EQ(prefs().get_int(keys::kCoinCollector), 4);
+}
+
+class CollectorSizeNotANumber : public GameSceneTest {
+ protected:
+  void Seed(host::Prefs& p) override {
+    p.set_int(keys::kCoinCollector, 2);
+    p.set_float(keys::kSizeCoin, std::numeric_limits<float>::quiet_NaN());
+    p.set_int(scenes::kCoinTiers[3].requiredMaterial, scenes::kCoinTiers[3].cost);
+  }
+};
+
+TEST_F(CollectorSizeNotANumber, IsReportedAndTakesItsTiersSizeSoTheUpgradeStillWorks) {
+  EXPECT_TRUE(game.has_log_containing(host::log::Level::Warning, "\"SizeCoin\" no valido"));
+  EXPECT_FLOAT_EQ(prefs().get_float(keys::kSizeCoin), 0.3f);
+  EXPECT_FLOAT_EQ(named("Collector")->local_scale().x, 0.3f);
+  ui().UpgradeCoin();
+  EXPECT_THAT(played(), ElementsAre("upgrade"));
+  EXPECT_EQ(prefs().get_int(keys::kCoinCollector), 3);
+  EXPECT_FLOAT_EQ(prefs().get_float(keys::kSizeCoin), 0.4f);
 }
 
 TEST_F(FreshInstall, PausePanelFreezesTimeAndEscOpensIt) {
