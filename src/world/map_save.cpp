@@ -128,9 +128,21 @@ void MapGenerator::GuardarMapa() {
   prefs.set_float(keys::kPicoPosY, p.y + datos.offsetY);
 
   const float b = CamaraY();
-  const float c = prefs.get_float(keys::kLastOffset);
+  float c = prefs.get_float(keys::kLastOffset);
+  float bar = prefs.get_float(keys::kBar);
+  // A tampered, non-finite offset would poison the depth for good: start those over.
+  if (!std::isfinite(c)) {
+    host::log::warning("Valor guardado de \"LastOffset\" no valido; se toma la camara actual");
+    c = b;
+    prefs.set_float(keys::kLastOffset, b);
+  }
+  if (!std::isfinite(bar)) {
+    host::log::warning("Valor guardado de \"Bar\" no valido; la profundidad vuelve a 0");
+    bar = 0.0f;
+    prefs.set_float(keys::kBar, bar);
+  }
   if (std::fabs(b - c) > 0.01f) {
-    prefs.set_float(keys::kBar, prefs.get_float(keys::kBar) + (b - c));
+    prefs.set_float(keys::kBar, bar + (b - c));
     prefs.set_float(keys::kLastOffset, b);
     host::log::info("Offset actualizado: +" + host::format_float(b - c));
   } else {

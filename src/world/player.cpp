@@ -2,7 +2,9 @@
 // with the background colour, and the two tier purchases.
 #include "world/player.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "economy/keys.h"
@@ -117,12 +119,14 @@ void Player::ChangeBioma() {
   if (!(d < siguienteCambioBioma) || !mapa) return;
   if (prefs.get_int(keys::kBioma) != biomaActual) return;
 
+  // A tampered count at the top of the int range stays there instead of wrapping.
+  if (biomaActual == std::numeric_limits<int>::max()) return;
   mapa->CambiarBioma();
   ++biomaActual;
   host::log::warning("Cambio a bioma: " + std::to_string(biomaActual) + host::format_float(d));
 
   if (biomaActual >= 5) {
-    const int n = int(std::fabs(siguienteCambioBioma));
+    const int n = int(std::min(std::fabs(siguienteCambioBioma), 2.0e9f));
     if (prefs.get_int(keys::kAlternador) == 1) {
       siguienteCambioBioma = float(-n - 100);
       prefs.set_int(keys::kDistancia, n + 100);

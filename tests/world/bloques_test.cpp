@@ -146,11 +146,15 @@ TEST(Bloques, TimerOnlyTntIgnoresContactsButNotBlastsOrItsFuse) {
   EXPECT_EQ(Campo::Rotos(21), 2);  // once by the timer TNT's own blast
 
   // The TNT ability's fuse runs the operation by name.
+  // The charge destroys itself after its blast, so watch it through a handle and its count.
+  host::Ref<Bloques> carga(&mecha);
   f.game.world().run_later(mecha.entity(), "Explota", 2.5f);
   f.game.step_seconds(2.4);
-  EXPECT_FALSE(mecha.yaExploto);
+  ASSERT_TRUE(carga);
+  EXPECT_FALSE(carga->yaExploto);
+  EXPECT_EQ(Campo::Rotos(22), 0);
   f.game.step_seconds(0.2);
-  EXPECT_TRUE(mecha.yaExploto);
+  EXPECT_EQ(Campo::Rotos(22), 1);
 }
 
 TEST(Bloques, CollectorDuringTapDestroy) {

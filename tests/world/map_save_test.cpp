@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -153,6 +154,32 @@ TEST(MapaGuardado, CameraTravelGoesIntoBarOnce) {
   f.Reiniciar();
   EXPECT_FLOAT_EQ(host::prefs().get_float(keys::kLastOffset), 0.0f);
   EXPECT_FLOAT_EQ(host::prefs().get_float(keys::kBar), -40.0f);
+}
+
+TEST(MapaGuardado, NonFiniteStoredOffsetsStartOverInsteadOfPoisoningTheDepth) {
+  struct Caso {
+    const char* nombre;
+    float bar, lastOffset;
+    float expect_bar;
+  };
+  const float nan = std::nanf("");
+  const float inf = std::numeric_limits<float>::infinity();
+  const Caso casos[] = {
+      {"bar nan", nan, 0.0f, -40.0f},
+      {"bar inf", -inf, 0.0f, -40.0f},
+      {"last offset nan", -5.0f, nan, -5.0f},  // no travel can be told: nothing added
+  };
+  for (const Caso& c : casos) {
+    Partida f;
+    f.game.step();
+    f.camara->set_position({4.8f, -40.0f});
+    host::prefs().set_float(keys::kBar, c.bar);
+    host::prefs().set_float(keys::kLastOffset, c.lastOffset);
+    f.gen->GuardarMapa();
+    EXPECT_FLOAT_EQ(host::prefs().get_float(keys::kBar), c.expect_bar) << c.nombre;
+    EXPECT_FLOAT_EQ(host::prefs().get_float(keys::kLastOffset), -40.0f) << c.nombre;
+    EXPECT_FALSE(f.game.logs(Level::Warning).empty()) << c.nombre;
+  }
 }
 
 TEST(MapaGuardado, BoughtBallsComeBackOneFrameLater) {

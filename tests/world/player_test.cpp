@@ -2,6 +2,7 @@
 // stuck detectors, extra gravity, the top-only bounce, the start-up tier and the purchases.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 #include "economy/keys.h"
@@ -83,6 +84,16 @@ TEST(Player, StartupRebuildsTheNextThresholdFromTheStore) {
     h.game.step();
     EXPECT_FLOAT_EQ(p.siguienteCambioBioma, c.siguiente) << "Bioma " << c.bioma;
   }
+}
+
+TEST(Player, TamperedBiomeCountAtTheTopDoesNotWrap) {
+  Pozo f;
+  host::prefs().set_int(keys::kBioma, std::numeric_limits<int>::max());
+  Player& p = f.Pico(0.0f);
+  f.game.step();
+  f.Bajar(p, 0, -60);  // past the next threshold (50 below, from "Distancia")
+  EXPECT_EQ(host::prefs().get_int(keys::kBioma), std::numeric_limits<int>::max());
+  EXPECT_GE(host::prefs().get_int(keys::kDistancia), 0);
 }
 
 TEST(Player, RestartMidLadderKeepsTheSameThresholds) {
