@@ -242,7 +242,9 @@ void LocalGameServices::report_score(int64_t score, const std::string& leaderboa
 void LocalGameServices::report_progress(const std::string& achievement_id, double progress,
                                         ServicesDone done) {
   bool ok = false;
+  bool fresh_unlock = false;
   if (impl_->signed_in && impl_->db) {
+    const bool was_unlocked = unlocked_at(achievement_id).has_value();
     // Progress only grows; the unlock time is the first report that reached 100.
     Stmt s(impl_->db,
            "INSERT INTO achievements (id, progress, unlocked_at) VALUES (?1, ?2,"
@@ -250,7 +252,9 @@ void LocalGameServices::report_progress(const std::string& achievement_id, doubl
            " ON CONFLICT(id) DO UPDATE SET progress = max(progress, excluded.progress),"
            " unlocked_at = coalesce(unlocked_at, excluded.unlocked_at)");
     ok = s.bind(1, achievement_id).bind(2, progress).bind(3, now_ms()).run();
+    fresh_unlock = ok && !was_unlocked && unlocked_at(achievement_id).has_value();
   }
+  if (fresh_unlock) announce_unlock(achievement_id);
   impl_->debug_line("progress " + std::to_string(progress) + " on " + achievement_id +
                     (ok ? " kept" : " refused"));
   if (done) done(ok);
@@ -308,6 +312,14 @@ void LocalGameServices::show_leaderboard(const std::string& leaderboard_id) {
   for (const auto& r : leaderboard(leaderboard_id)) rows.push_back({r.player, r.score, r.local});
   impl_->overlay = EntityRef(&services_screens::leaderboard(App::current().world(), title, rows));
   impl_->debug_line("leaderboard screen " + leaderboard_id);
+}
+
+void LocalGameServices::announce_unlock(const std::string& achievement_id) {
+  std::string title = achievement_id;
+  for (const auto& a : catalogue().achievements)
+    if (a.id == achievement_id) title = a.title;
+  if (App::exists()) services_screens::unlock_toast(App::current().world(), title);
+  if (on_unlock) on_unlock(title);
 }
 
 void LocalGameServices::show_achievements() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,10 @@ class LocalGameServices : public GameServices {
   explicit LocalGameServices(std::string db_path);
   ~LocalGameServices() override;
 
+  // Told the title of every achievement the moment it first unlocks, after the platform's
+  // own toast shows (the game plays its fanfare here).
+  static inline std::function<void(const std::string& title)> on_unlock;
+
   // The catalogue may be set at any time (the game sets it once, before the first screen).
   static void set_catalogue(ServicesCatalogue catalogue);
   static const ServicesCatalogue& catalogue();
@@ -77,6 +82,7 @@ class LocalGameServices : public GameServices {
   struct Impl;
 
  private:
+  void announce_unlock(const std::string& achievement_id);
   std::unique_ptr<Impl> impl_;
 };
 

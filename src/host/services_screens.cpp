@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "host/task.h"
 #include "host/ui.h"
 
 namespace host::services_screens {
@@ -150,6 +151,38 @@ Entity& achievements(World& w, const std::vector<AchievementRow>& rows) {
     }
   });
   return *root;
+}
+
+namespace {
+// Lives as long as the toast shows, in real time, so a paused game still sees it go.
+class ToastLife : public Component {
+ public:
+  void OnStartup() override { start_task(Run()); }
+
+ private:
+  Task Run() {
+    co_await WaitRealSeconds{3.0f};
+    entity().destroy();
+  }
+};
+}  // namespace
+
+Entity& unlock_toast(World& w, const std::string& title) {
+  Entity& root = w.create("PlatformToast");
+  root.set_local_position({kCanvasWidth / 2, 260});
+  auto& panel = root.add<Image>();
+  panel.size = {900, 150};
+  panel.color = kWindow.with_alpha(0.95f);
+  panel.corner_radius = 24;
+  panel.catches_input = false;
+  panel.layer = 950;
+  image(w, root, "PlatformToastEdge", {-410, 0}, {16, 110}, kGold, 8);
+  label(w, root, "PlatformToastHead", {20, -30}, {800, 50}, "Achievement unlocked", 32, kGold);
+  label(w, root, "PlatformToastTitle", {20, 25}, {800, 60}, title, 44, kTextMain, Align::Center,
+        true);
+  root.add<ToastLife>();
+  root.keep_across_loads();
+  return root;
 }
 
 }  // namespace host::services_screens

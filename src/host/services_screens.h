@@ -24,5 +24,8 @@ struct AchievementRow {
 // Both return the overlay's root; its "PlatformClose" button destroys it.
 Entity& leaderboard(World& world, const std::string& title, const std::vector<BoardRow>& rows);
 Entity& achievements(World& world, const std::vector<AchievementRow>& rows);
+// A strip at the top that announces a fresh unlock for a few seconds of real time; it
+// catches no input and survives scene loads.
+Entity& unlock_toast(World& world, const std::string& title);
 
 }  // namespace host::services_screens

@@ -7,6 +7,8 @@
 
 #include "art/blocks.h"
 #include "art/icons.h"
+#include "art/sounds.h"
+#include "audio/audio_manager.h"
 #include "audio/audio_settings.h"
 #include "host/app.h"
 #include "host/render.h"
@@ -195,6 +197,9 @@ void build_main_menu(host::World& world) {
 
 void ensure_persistent_clients(host::World& world) {
   host::LocalGameServices::set_catalogue(menu::ServicesCatalogue());
+  host::LocalGameServices::on_unlock = [](const std::string&) {
+    if (AudioManager::instancia) AudioManager::instancia->PlaySFX(art::sound("achievement"), {});
+  };
   if (!LogrosLeader::instanceLeader) {
     world.build([&] { world.create("LogrosLeader").add<LogrosLeader>(); });
   }

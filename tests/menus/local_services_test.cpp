@@ -55,6 +55,26 @@ TEST_F(LocalServicesTest, ProfileKeepsBestScoresAndFirstUnlockTimeAcrossRestarts
   EXPECT_FALSE(again.unlocked_at(Ids::achievement_boom_master));
 }
 
+TEST_F(LocalServicesTest, AFreshUnlockIsAnnouncedOnceAndGoesAwayInRealTime) {
+  testkit::TestGame game;
+  std::vector<std::string> announced;
+  LocalGameServices::on_unlock = [&](const std::string& title) { announced.push_back(title); };
+  LocalGameServices p(db());
+  p.authenticate(nullptr);
+  p.report_progress(Ids::achievement_god_pickaxe, 50.0, nullptr);  // progress only
+  EXPECT_TRUE(announced.empty());
+  p.report_progress(Ids::achievement_god_pickaxe, 100.0, nullptr);
+  p.report_progress(Ids::achievement_god_pickaxe, 100.0, nullptr);  // already unlocked
+  LocalGameServices::on_unlock = nullptr;
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_FALSE(announced[0].empty());
+  ASSERT_NE(game.world().find_by_name("PlatformToast"), nullptr);
+
+  game.app().time().set_time_scale(0.0f);  // a paused game still sees it go
+  game.step_seconds(3.2);
+  EXPECT_EQ(game.world().find_by_name("PlatformToast"), nullptr);
+}
+
 TEST_F(LocalServicesTest, SignInCanBeMadeToFail) {
   LocalGameServices p(db());
   p.set_signin_fails(true);
