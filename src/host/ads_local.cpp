@@ -8,6 +8,7 @@
 
 #include "host/app.h"
 #include "host/log.h"
+#include "host/render.h"
 #include "host/ui.h"
 #include "host/world.h"
 
@@ -18,6 +19,24 @@ namespace {
 constexpr int kFullScreenLayer = 1000;
 constexpr int kBannerLayer = 900;
 constexpr float kBannerHeight = 170.0f;  // the strip the game keeps free at the bottom
+
+// The canvas keeps 9:16 and is centred; a banner sits against the screen's own bottom edge
+// and spans its whole width, as a real one does on a taller or wider screen.
+class PinToScreenBottom : public Component {
+ public:
+  void OnStartup() override { Place(); }
+  void OnFrame() override { Place(); }
+
+ private:
+  void Place() {
+    const CanvasFit fit = canvas_fit(screen_width(), screen_height());
+    if (fit.scale <= 0.0f) return;
+    const Vec2 margin = fit.offset / fit.scale;
+    const Vec2 p{kCanvasWidth / 2, kCanvasHeight + margin.y - kBannerHeight / 2};
+    if (!(entity().local_position() == p)) entity().set_local_position(p);
+    if (auto* img = entity().get<Image>()) img->size.x = kCanvasWidth + 2 * margin.x;
+  }
+};
 
 constexpr Color kShade = Color::hex(0x05040a, 0.97f);
 constexpr Color kCard = Color::hex(0x1f6f8b);
@@ -291,6 +310,7 @@ class LocalBanner : public BannerView, public std::enable_shared_from_this<Local
       Image& strip = Box(w, "AdBanner", nullptr, {kCanvasWidth / 2, kCanvasHeight - kBannerHeight / 2},
                          {kCanvasWidth, kBannerHeight}, Color::hex(0xf4f1ea));
       strip.layer = kBannerLayer;
+      strip.entity().add<PinToScreenBottom>();
       strip.entity().keep_across_loads();
       Clickable(strip, [self, net] { OpenLanding(self, net); });
       Box(w, "AdBannerMark", &strip.entity(), {-470, -50}, {90, 44}, kAccent, 8).catches_input =

@@ -143,7 +143,10 @@ void build_game_hud(host::World& world, GameScene& scene) {
   hud::MakeButton(pause, [self] { self->AppearPanel(); });
   Picture(world, "PausaIcono", &pause.entity(), {0.0f, 0.0f}, {60.0f, 60.0f}, art::pause_icon());
 
-  BuildAbilities(world, ui, scene, &hudRoot);
+  // The ability row keeps its place above the banner, which sits against the screen's bottom.
+  host::Entity& bottom = Node(world, "HUDAbajo", &hudRoot, {0.0f, 0.0f});
+  bottom.add<ScreenEdgeAnchor>().edge = ScreenEdgeAnchor::Edge::Bottom;
+  BuildAbilities(world, ui, scene, &bottom);
 
   host::Label& center = Text(world, "textCenter", &hudRoot, {540.0f, 760.0f}, {1000.0f, 120.0f},
                              "", style::kHeading, style::kText);

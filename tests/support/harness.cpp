@@ -31,6 +31,8 @@ TestGame::TestGame(const GameOptions& options) {
   host::AppOptions ao;
   ao.data_dir = options.data_dir;
   ao.seed = options.seed;
+  ao.screen_width = options.screen_width;
+  ao.screen_height = options.screen_height;
   ao.fixed_step = true;
   ao.log_to_stderr = std::getenv("PICKFALL_TEST_STDERR") != nullptr;
   app_ = std::make_unique<host::App>(ao);

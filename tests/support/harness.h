@@ -32,6 +32,7 @@ struct GameOptions {
   // on disk, and to restart a game on the same data.
   std::string data_dir;
   bool register_scenes = true;  // scenes::register_scenes on the world
+  int screen_width = 540, screen_height = 960;  // the headless screen, in pixels
 };
 
 class TestGame {
