@@ -375,8 +375,8 @@ void LocalAdNetwork::initialize(std::function<void()> on_complete) {
   after(0.0f, std::move(on_complete));
 }
 
-void LocalAdNetwork::load_interstitial(const std::string& unit, const AdRequest&,
-                                       AdLoaded<InterstitialAd> done) {
+template <class Made, class Ad>
+void LocalAdNetwork::load_later(const std::string& unit, AdLoaded<Ad> done) {
   auto self = shared_from_this();
   after(settings_.load_delay, [self, unit, done = std::move(done)] {
     if (!self->fills()) {
@@ -384,21 +384,18 @@ void LocalAdNetwork::load_interstitial(const std::string& unit, const AdRequest&
       done(nullptr, &e);
       return;
     }
-    done(std::make_shared<LocalInterstitial>(self, unit, ++self->serial_), nullptr);
+    done(std::make_shared<Made>(self, unit, ++self->serial_), nullptr);
   });
+}
+
+void LocalAdNetwork::load_interstitial(const std::string& unit, const AdRequest&,
+                                       AdLoaded<InterstitialAd> done) {
+  load_later<LocalInterstitial>(unit, std::move(done));
 }
 
 void LocalAdNetwork::load_rewarded(const std::string& unit, const AdRequest&,
                                    AdLoaded<RewardedAd> done) {
-  auto self = shared_from_this();
-  after(settings_.load_delay, [self, unit, done = std::move(done)] {
-    if (!self->fills()) {
-      AdError e{"No fill."};
-      done(nullptr, &e);
-      return;
-    }
-    done(std::make_shared<LocalRewarded>(self, unit, ++self->serial_), nullptr);
-  });
+  load_later<LocalRewarded>(unit, std::move(done));
 }
 
 std::shared_ptr<BannerView> LocalAdNetwork::create_banner(const std::string& unit) {

@@ -50,6 +50,9 @@ class LocalAdNetwork : public AdNetwork, public std::enable_shared_from_this<Loc
   void set_overlay(EntityRef overlay) { overlay_ = overlay; }
 
  private:
+  // Answers a load after the network's delay: an ad of type Made, or "No fill.".
+  template <class Made, class Ad>
+  void load_later(const std::string& unit, AdLoaded<Ad> done);
   LocalAdSettings settings_;
   std::mt19937_64 rng_;  // its own stream, so ads never shift the game's draws
   EntityRef driver_;
