@@ -162,8 +162,9 @@ TEST(DeviceAudio, CapturedMixHasEachGroupAtItsLevelAndASilencedGroupDrops) {
   const size_t early = size_t((before + 0.1) * second), span = second / 5;
   EXPECT_NEAR(amplitude_at(s, early, span, 220), 0.5f, 0.02f);
   EXPECT_NEAR(amplitude_at(s, early, span, 1000), 0.2f, 0.02f);
-  // The last stretch was mixed after the music slider went to -80 dB.
-  const size_t late = s.size() - span;
+  // The last stretch was mixed after the music slider went to -80 dB (leaving out the final
+  // tenth of a second, where closing the device may cut a buffer short).
+  const size_t late = s.size() - span - second / 10;
   EXPECT_LT(amplitude_at(s, late, span, 220), 0.003f);
   EXPECT_NEAR(amplitude_at(s, late, span, 1000), 0.2f, 0.02f);
 }
