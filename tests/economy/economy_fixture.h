@@ -28,17 +28,8 @@ class GameSceneTest : public ::testing::Test {
 
   UIScript& ui() { return *UIScript::instancia; }
   host::Prefs& prefs() { return game.app().prefs(); }
-  // Inactive entities too (the panel's widgets while it is closed).
-  host::Entity* named(const std::string& name) {
-    for (host::Entity* e : game.world().entities())
-      if (e->name() == name && !e->destroying()) return e;
-    return nullptr;
-  }
-  std::string label(const std::string& name) {
-    host::Entity* e = named(name);
-    host::Label* l = e ? e->get<host::Label>() : nullptr;
-    return l ? l->text : "<missing " + name + ">";
-  }
+  host::Entity* named(const std::string& name) { return game.named(name); }
+  std::string label(const std::string& name) { return game.label(name); }
   // Clips started since SetUp, by name.
   // What the game played, leaving out the click every pressed button makes.
   std::vector<std::string> played() {

@@ -28,17 +28,8 @@ class MenusTest : public ::testing::Test {
   ~MenusTest() override { host::install_game_services(nullptr); }
 
   host::Prefs& prefs() { return game.app().prefs(); }
-  // Inactive entities too (closed windows).
-  host::Entity* named(const std::string& name) {
-    for (host::Entity* e : game.world().entities())
-      if (e->name() == name && !e->destroying()) return e;
-    return nullptr;
-  }
-  std::string label(const std::string& name) {
-    host::Entity* e = named(name);
-    host::Label* l = e ? e->get<host::Label>() : nullptr;
-    return l ? l->text : "<missing " + name + ">";
-  }
+  host::Entity* named(const std::string& name) { return game.named(name); }
+  std::string label(const std::string& name) { return game.label(name); }
   // Steps until `done` holds; false after `max_frames`.
   bool step_until(const std::function<bool()>& done, int max_frames = 600) {
     for (int k = 0; k < max_frames; ++k) {

@@ -46,16 +46,8 @@ class PowerUpsScene : public ::testing::Test {
     throw std::runtime_error("no reward panel");
   }
   host::Label& timer() { return *world().find_with_tag("TextTimer")->get<host::Label>(); }
-  host::Entity* named(const std::string& name) {
-    for (host::Entity* e : world().entities())
-      if (e->name() == name && !e->destroying()) return e;
-    return nullptr;
-  }
-  std::string label(const std::string& name) {
-    host::Entity* e = named(name);
-    host::Label* l = e ? e->get<host::Label>() : nullptr;
-    return l ? l->text : "<missing " + name + ">";
-  }
+  host::Entity* named(const std::string& name) { return game->named(name); }
+  std::string label(const std::string& name) { return game->label(name); }
   // Finishes the network's start-up and fills both full-screen units.
   void LoadAds() {
     ads->finish_init();

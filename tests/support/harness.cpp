@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "host/ui.h"
 #include "scenes/scenes.h"
 
 namespace testkit {
@@ -43,6 +44,18 @@ TestGame::~TestGame() {
   app_.reset();
   host::log::stop_capture();
   scenes::reset_game_statics();
+}
+
+host::Entity* TestGame::named(const std::string& name) {
+  for (host::Entity* e : world().entity_list())
+    if (e->name() == name && !e->destroying()) return e;
+  return nullptr;
+}
+
+std::string TestGame::label(const std::string& name) {
+  host::Entity* e = named(name);
+  host::Label* l = e ? e->get<host::Label>() : nullptr;
+  return l ? l->text : "<missing " + name + ">";
 }
 
 void TestGame::load_scene(int index) { world().load_scene_now(index); }

@@ -74,6 +74,11 @@ class TestGame {
   std::vector<std::string> logs(host::log::Level level) const;
   void clear_logs();
 
+  // Any live entity by name, inactive ones too (closed panels and windows).
+  host::Entity* named(const std::string& name);
+  // The text of the label on entity `name`, or "<missing NAME>".
+  std::string label(const std::string& name);
+
  private:
   void queue(host::ScriptEvent::Kind kind, host::Vec2 point = {}, std::string name = {});
 
