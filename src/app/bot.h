@@ -1,5 +1,7 @@
-// A scripted player for `sim --bot`: it looks at the screen (pickups, bars, buttons) and plays
-// through the same input queue an input script uses — presses, drags and widget clicks.
+// A scripted player for `sim --bot`: it looks at the screen (pickups and power-ups in the
+// shaft, bars, buttons, price labels and their mineral icons, the wallet counters) and plays
+// through the same input queue an input script uses — presses, drags and widget clicks. It
+// never reads or writes the game's state behind the screen. The same seed plays the same game.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,8 @@ namespace app {
 
 class Bot {
  public:
+  explicit Bot(uint64_t seed = 0);
+
   // Decides this frame's input; call before each App::frame.
   void think(host::App& app);
 
@@ -20,22 +24,60 @@ class Bot {
     int drags = 0;
     int ability_fires = 0;
     int shop_visits = 0;
+    int purchases = 0;  // buy clicks on an offer the bot could afford
+    int ads_watched = 0;
+    int menu_trips = 0;  // back to the main menu and into a new game
   };
   const Stats& stats() const { return stats_; }
 
+  // One thing for sale as the panel shows it: its button, the price label's number and the
+  // mineral its icon shows (0 copper .. 4 emerald).
+  struct Offer {
+    std::string button;
+    int page = 0;  // 0 the upgrades tab, 1 the ball shop
+    int price = 0;
+    int mineral = 0;
+  };
+  // The cheapest offer the wallet covers (ties go to the first listed); -1 when none.
+  static int cheapest_affordable(const std::vector<Offer>& offers, const int wallet[5]);
+
  private:
+  enum class Visit { None, Shopping, Ads, Leaving };
+
+  void visit_panel(host::App& app);
+  void read_page(host::App& app, int page);
+  bool read_wallet(host::App& app);
+  bool fire_abilities(host::App& app);
   void chase_pickups(host::App& app);
   bool click(host::App& app, const std::string& widget);  // false when not shown
   void release(host::App& app);
   void press(host::App& app, host::Vec2 canvas);
   void move(host::App& app, host::Vec2 canvas);
+  uint64_t next_random();
+  double jitter(double base);  // base, give or take a fifth
 
-  std::vector<std::string> plan_;  // widgets to click, one every few frames
+  uint64_t rng_;
   int wait_frames_ = 0;
   bool holding_ = false;
   host::Vec2 finger_;
-  double next_shop_ = 20.0;
+  double next_shop_ = 12.0;
   double next_ability_check_ = 2.0;
+  double next_ad_ = 40.0;
+  int visits_until_trip_ = 6;
+  double menu_seen_ = -1.0;     // when the main menu came up; -1 while in the game
+  double play_pressed_ = -1e9;
+  double ad_wait_until_ = 0.0;  // a reward button was pressed: give the ad this long to open
+
+  Visit visit_ = Visit::None;
+  int buys_this_visit_ = 0;
+  bool seen_[2] = {false, false};  // both tabs read during this visit
+  std::vector<Offer> offers_;
+  std::vector<std::string> refused_;  // bought but nothing changed: not again this visit
+  std::string last_buy_;
+  int last_buy_mineral_ = 0;
+  int last_buy_wallet_ = 0;
+  int wallet_[5] = {};
+  int ad_cursor_ = 0;
   Stats stats_;
 };
 

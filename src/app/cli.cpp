@@ -99,6 +99,8 @@ int run_cli(int argc, char** argv) {
   sim->add_option("--input", sim_opts.input, "Input script")->check(CLI::ExistingFile);
   sim->add_flag("--bot", sim_opts.bot, "Let the scripted player play");
   sim->add_flag("--json", sim_opts.json, "Print a JSON summary on stdout");
+  sim->add_option("--report", sim_opts.report,
+                  "Write per-second figures (pacing.csv) and a plot (pacing.svg) to DIR");
 
   CLI::App* shot = cli.add_subcommand("shot", "Run headless, then save the last frame as PNG");
   add_game_options(shot, shot_opts, shot_size);

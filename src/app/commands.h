@@ -17,6 +17,7 @@ struct RunOptions {
   std::string input;  // input script file
   bool bot = false;
   bool json = false;
+  std::string report;         // sim: directory of the balance report
   std::string out;            // shot: the PNG to write
   std::string capture_audio;  // play: also record the mix to this WAV file
 };

@@ -7,6 +7,7 @@
 #include "app/bot.h"
 #include "app/cli.h"
 #include "app/commands.h"
+#include "app/report.h"
 #include "app/summary.h"
 #include "host/app.h"
 #include "host/log.h"
@@ -79,6 +80,7 @@ struct Headless {
   RunFigures figures;
   bool script_failed = false;
   Bot bot;
+  std::unique_ptr<PacingReport> report;  // sim --report
 };
 
 int run_headless(const std::string& who, const RunOptions& o, Headless* h) {
@@ -87,6 +89,14 @@ int run_headless(const std::string& who, const RunOptions& o, Headless* h) {
   if (!o.input.empty() && !load_script(o.input, &events, &error)) {
     std::cerr << who << ": " << error << "\n";
     return kExitUsage;
+  }
+  h->bot = Bot(o.seed);
+  if (!o.report.empty()) {
+    h->report = std::make_unique<PacingReport>(o.report);
+    if (!h->report->prepare(&error)) {
+      std::cerr << who << ": " << error << "\n";
+      return kExitFailure;
+    }
   }
   h->app = make_app(who, o, true);
   if (!h->app) return kExitFailure;
@@ -99,7 +109,11 @@ int run_headless(const std::string& who, const RunOptions& o, Headless* h) {
   long ran = 0;
   while (ran < o.frames) {
     if (o.bot) h->bot.think(app);
+    const auto frame_start = std::chrono::steady_clock::now();
     bool going = app.frame(kFrameTime);
+    if (h->report)
+      h->report->frame(app, std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                          frame_start).count());
     ++ran;
     if (!app.script_error().empty()) {
       // The app has logged the error itself (on stderr too); say where the run ended.
@@ -132,9 +146,17 @@ int run_sim(const RunOptions& o) {
       summary["bot"] = {{"clicks", b.clicks},
                         {"drags", b.drags},
                         {"ability_fires", b.ability_fires},
-                        {"shop_visits", b.shop_visits}};
+                        {"shop_visits", b.shop_visits},
+                        {"purchases", b.purchases},
+                        {"ads_watched", b.ads_watched},
+                        {"menu_trips", b.menu_trips}};
     }
     std::cout << host::json_dump(summary) << std::endl;
+  }
+  std::string error;
+  if (h.report && !h.report->finish(&error)) {
+    std::cerr << "pickfall sim: " << error << "\n";
+    return kExitFailure;
   }
   return h.script_failed ? kExitFailure : 0;
 }
