@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "app/icon.h"
 
 namespace app {
 
@@ -79,6 +80,15 @@ int run_cli(int argc, char** argv) {
   CLI::App cli{"Pickfall: dig down through an endless shaft of blocks."};
   cli.name("pickfall");
   cli.require_subcommand(0, 1);
+  cli.set_version_flag("--version", std::string("pickfall ") + PICKFALL_VERSION);
+  cli.footer(
+      "Without a command the game opens in a window (play). Each command has its own --help.\n"
+      "Saves live in --data-dir, else $PICKFALL_DATA_DIR, else $XDG_DATA_HOME/pickfall, else\n"
+      "~/.local/share/pickfall; 'pickfall prefs list' shows what a save holds.\n"
+      "Examples:\n"
+      "  pickfall sim --scene game --seconds 30 --bot --json\n"
+      "  pickfall shot --scene game --seconds 10 --bot --out dive.png\n"
+      "See 'man 6 pickfall'.");
 
   // play is the default: its options work without the verb too.
   RunOptions root_opts, play_opts, sim_opts, shot_opts;
@@ -128,11 +138,20 @@ int run_cli(int argc, char** argv) {
   CLI::App* p_reset = prefs->add_subcommand("reset", "Delete every key (the game's data reset)");
   for (CLI::App* sub : {p_list, p_get, p_set, p_delete, p_reset}) sub->fallthrough();
 
+  int icon_size = 256;
+  std::string icon_out;
+  CLI::App* icon = cli.add_subcommand("icon", "Save the game's icon as a square PNG");
+  icon->add_option("--size", icon_size, "Width and height in pixels (16 to 1024, default 256)")
+      ->check(CLI::Range(kIconMinSize, kIconMaxSize));
+  icon->add_option("--out", icon_out, "PNG file to write")->required();
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     return cli.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
     std::string where = "pickfall";
@@ -184,6 +203,7 @@ int run_cli(int argc, char** argv) {
     if (p_reset->parsed()) pc.verb = PrefsCommand::Verb::Reset;
     return run_prefs(pc);
   }
+  if (icon->parsed()) return run_icon(icon_size, icon_out);
   if (play->parsed()) {
     finish(play_opts, play_size);
     return run_play(play_opts);

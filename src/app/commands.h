@@ -36,6 +36,9 @@ struct PrefsCommand {
 
 int run_prefs(const PrefsCommand& c);
 
+// Writes the game's icon, `size` pixels square, as a PNG.
+int run_icon(int size, const std::string& out);
+
 // Parses "WxH" (each side 64 to 16384); false when it is anything else.
 bool parse_size(const std::string& text, int* width, int* height);
 

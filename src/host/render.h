@@ -157,4 +157,7 @@ std::unique_ptr<Renderer> make_window_renderer(const WindowOptions& options, std
 // An RGBA surface drawn by SDL's software renderer; needs no display or video driver.
 std::unique_ptr<Renderer> make_offscreen_renderer(int width, int height, std::string* error);
 
+// Writes a CPU texture as a PNG with its alpha; false with `error` on failure.
+bool save_texture_png(const Texture& texture, const std::string& path, std::string* error);
+
 }  // namespace host

@@ -677,6 +677,29 @@ std::unique_ptr<Renderer> make_offscreen_renderer(int width, int height, std::st
   return std::make_unique<SdlRenderer>(nullptr, r, surface);
 }
 
+bool save_texture_png(const Texture& texture, const std::string& path, std::string* error) {
+  if (texture.width <= 0 || texture.height <= 0 ||
+      texture.pixels.size() != size_t(texture.width) * size_t(texture.height)) {
+    if (error) *error = "cannot write " + path + ": the picture is empty";
+    return false;
+  }
+  // 0xRRGGBBAA words are SDL's packed RGBA8888.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(texture.pixels.data()), texture.width, texture.height, 32,
+      texture.width * 4, SDL_PIXELFORMAT_RGBA8888);
+  if (!s) {
+    if (error) *error = std::string("cannot wrap the picture: ") + SDL_GetError();
+    return false;
+  }
+  int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) {
+    if (error) *error = "cannot write " + path + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
 std::unique_ptr<Renderer> make_window_renderer(const WindowOptions& options, std::string* error) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();

@@ -181,6 +181,10 @@ TEST_F(CliTest, BadArgumentsAreUsageErrorsAndWriteNothing) {
       {"prefs", "set", "cobre", "float", "1e39"},
       {"prefs", "set", "cobre", "double", "1"},
       {"prefs", "set", "cobre", "int"},
+      {"icon"},
+      {"icon", "--out", "x.png", "--size", "15"},
+      {"icon", "--out", "x.png", "--size", "1025"},
+      {"icon", "--out", "x.png", "--size", "big"},
   };
   for (auto args : bad) {
     std::string shown;
@@ -328,6 +332,28 @@ TEST_F(CliTest, ShotWritesAPng) {
       {"shot", "--frames", "1", "--out", (tmp_ / "no/dir/x.png").string(), "--data-dir", data_});
   EXPECT_EQ(nowhere.code, 1);
   EXPECT_NE(nowhere.err.find("no/dir/x.png"), std::string::npos) << nowhere.err;
+}
+
+// The installed desktop icons are drawn by this verb at build time.
+TEST_F(CliTest, IconWritesASquarePngOfTheAskedSize) {
+  auto be32 = [](const std::string& b, size_t at) {
+    return (uint32_t(uint8_t(b[at])) << 24) | (uint32_t(uint8_t(b[at + 1])) << 16) |
+           (uint32_t(uint8_t(b[at + 2])) << 8) | uint32_t(uint8_t(b[at + 3]));
+  };
+  for (int size : {16, 48, 256}) {
+    std::string png = (tmp_ / ("icon" + std::to_string(size) + ".png")).string();
+    Result r = run({"icon", "--size", std::to_string(size), "--out", png});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string bytes = slurp(png);
+    ASSERT_GT(bytes.size(), 26u);
+    EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+    EXPECT_EQ(be32(bytes, 16), uint32_t(size));  // width
+    EXPECT_EQ(be32(bytes, 20), uint32_t(size));  // height
+    EXPECT_EQ(uint8_t(bytes[25]), 6) << "colour type: RGBA, so the corners stay clear";
+  }
+  Result nowhere = run({"icon", "--out", (tmp_ / "no/dir/i.png").string()});
+  EXPECT_EQ(nowhere.code, 1);
+  EXPECT_NE(nowhere.err.find("no/dir/i.png"), std::string::npos) << nowhere.err;
 }
 
 }  // namespace
