@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build deps configure bench clean
+.PHONY: run test build deps configure bench clean package screenshots
 
 deps:
 	@scripts/install-deps
@@ -24,6 +24,13 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b; done
+
+# A .deb of the installed layout, in $(BUILD)/ (scripts/check-deb tries it on a clean Debian).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+screenshots: build
+	scripts/screenshots $(BUILD)/pickfall
 
 clean:
 	rm -rf $(BUILD)
