@@ -1,4 +1,5 @@
 // The verbs that run the game: play in a window, sim headless, shot headless plus a PNG.
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -105,15 +106,17 @@ int run_headless(const std::string& who, const RunOptions& o, Headless* h) {
   long last_frame = events.empty() ? -1 : events.back().frame;
   app.set_script(std::move(events));
 
-  auto start = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  auto start = Clock::now();
+  h->figures.frame_us.reserve(size_t(std::min(o.frames, 1'000'000L)));
   long ran = 0;
   while (ran < o.frames) {
     if (o.bot) h->bot.think(app);
-    const auto frame_start = std::chrono::steady_clock::now();
+    const auto before = Clock::now();
     bool going = app.frame(kFrameTime);
-    if (h->report)
-      h->report->frame(app, std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                          frame_start).count());
+    const auto spent = Clock::now() - before;
+    h->figures.frame_us.push_back(std::chrono::duration<float, std::micro>(spent).count());
+    if (h->report) h->report->frame(app, std::chrono::duration<double>(spent).count());
     ++ran;
     if (!app.script_error().empty()) {
       // The app has logged the error itself (on stderr too); say where the run ended.
@@ -125,7 +128,7 @@ int run_headless(const std::string& who, const RunOptions& o, Headless* h) {
   }
   h->figures.frames = ran;
   h->figures.wall_seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::chrono::duration<double>(Clock::now() - start).count();
   if (!h->script_failed && !app.quitting() && last_frame >= ran)
     host::log::warning("input script: events from frame " + std::to_string(ran) +
                        " on were never reached (the run had " + std::to_string(ran) + " frames)");

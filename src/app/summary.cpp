@@ -1,6 +1,7 @@
 // Fields of the run summary that the host can tell by itself; game code fills the rest.
 #include "app/summary.h"
 
+#include <algorithm>
 #include <map>
 
 #include "host/app.h"
@@ -26,6 +27,21 @@ host::Json depth(host::App& app) {
 }
 
 }  // namespace
+
+host::Json frame_cost(std::vector<float> frame_us) {
+  if (frame_us.empty()) return host::Json();
+  double total = 0.0;
+  for (float us : frame_us) total += us;
+  const size_t n = frame_us.size();
+  const size_t rank = (99 * n + 99) / 100;  // ceil(0.99 n), 1-based
+  std::nth_element(frame_us.begin(), frame_us.begin() + long(rank - 1), frame_us.end());
+  const float p99 = frame_us[rank - 1];
+  const float max = *std::max_element(frame_us.begin() + long(rank - 1), frame_us.end());
+  return host::Json{{"mean_us", total / double(n)},
+                    {"p99_us", p99},
+                    {"max_us", max},
+                    {"frames_per_second", total > 0.0 ? double(n) * 1e6 / total : 0.0}};
+}
 
 host::Json build_summary(host::App& app, const RunFigures& run) {
   host::Json out;
@@ -65,6 +81,7 @@ host::Json build_summary(host::App& app, const RunFigures& run) {
     if (!labels.contains(name)) labels[name] = l->text;  // first in creation order wins
   }
   out["labels"] = labels;
+  out["frame_cost"] = frame_cost(run.frame_us);
 
   for (const auto& f : summary_fields()) {
     host::Json value;

@@ -45,7 +45,12 @@ inline void clear_summary_fields() { summary_fields().clear(); }
 struct RunFigures {
   long frames = 0;
   double wall_seconds = 0.0;
+  std::vector<float> frame_us;  // wall time of each App::frame, in microseconds
 };
+
+// {mean_us, p99_us, max_us, frames_per_second} of the frames' wall costs; null when no frame
+// was timed. p99 is the nearest-rank percentile (the cost 99% of frames stay at or under).
+host::Json frame_cost(std::vector<float> frame_us);
 
 // Built after the run, while the app still exists.
 host::Json build_summary(host::App& app, const RunFigures& run);

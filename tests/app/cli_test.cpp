@@ -217,6 +217,9 @@ TEST_F(CliTest, SimJsonSummary) {
   EXPECT_EQ((*j)["frames"], 600);
   EXPECT_NEAR((*j)["game_time"].get<double>(), 10.0, 0.05);
   EXPECT_TRUE((*j)["wall_seconds"].is_number());
+  for (const char* key : {"mean_us", "p99_us", "max_us", "frames_per_second"})
+    EXPECT_GT((*j)["frame_cost"][key].get<double>(), 0.0) << key;
+  EXPECT_LE((*j)["frame_cost"]["p99_us"], (*j)["frame_cost"]["max_us"]);
   EXPECT_EQ((*j)["scene"], 0);
   for (const char* key : {"pickaxe", "depth", "biome", "entities", "log", "labels"})
     EXPECT_TRUE(j->contains(key)) << key;
@@ -245,7 +248,8 @@ TEST_F(CliTest, SameSeedInputAndDataIsTheSameRun) {
     ASSERT_EQ(r.code, 0) << r.err;
     auto j = host::json_parse(r.out);
     ASSERT_TRUE(j.has_value()) << r.out;
-    j->erase("wall_seconds");  // the only figure taken from the machine
+    j->erase("wall_seconds");  // the only figures taken from the machine
+    j->erase("frame_cost");
     runs.push_back(*j);
   }
   EXPECT_EQ(host::json_dump(runs[0]), host::json_dump(runs[1]));

@@ -75,4 +75,32 @@ TEST_F(SummaryTest, GameFieldsOverrideAddAndKeepBuiltIns) {
   EXPECT_EQ(keys.back(), "quiet");
 }
 
+TEST_F(SummaryTest, FrameCostFromTheFramesWallTimes) {
+  struct Case {
+    std::vector<float> us;
+    double mean, p99, max, fps;
+  };
+  std::vector<float> hundred(100, 10.0f);
+  hundred[37] = 1000.0f;  // one slow frame in a hundred is the 1%: p99 stays on the rest
+  std::vector<float> fifty_slow(200, 10.0f);
+  for (int i = 0; i < 3; ++i) fifty_slow[size_t(i * 50)] = 500.0f;  // 1.5% slow: p99 sees it
+  const Case cases[] = {
+      {{40.0f}, 40.0, 40.0, 40.0, 25000.0},
+      {{30.0f, 10.0f, 20.0f}, 20.0, 30.0, 30.0, 50000.0},
+      {hundred, 19.9, 10.0, 1000.0, 1e6 / 19.9},
+      {fifty_slow, (197 * 10.0 + 3 * 500.0) / 200.0, 500.0, 500.0,
+       200.0 * 1e6 / (197 * 10.0 + 3 * 500.0)},
+  };
+  for (const Case& c : cases) {
+    host::Json j = app::frame_cost(c.us);
+    EXPECT_NEAR(j["mean_us"].get<double>(), c.mean, 1e-6) << c.us.size();
+    EXPECT_EQ(j["p99_us"].get<double>(), c.p99) << c.us.size();
+    EXPECT_EQ(j["max_us"].get<double>(), c.max) << c.us.size();
+    EXPECT_NEAR(j["frames_per_second"].get<double>(), c.fps, c.fps * 1e-9) << c.us.size();
+  }
+  EXPECT_TRUE(app::frame_cost({}).is_null());  // nothing timed: nothing claimed
+  host::App a(host::AppOptions{});
+  EXPECT_TRUE(app::build_summary(a, {})["frame_cost"].is_null());
+}
+
 }  // namespace
