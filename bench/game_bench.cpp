@@ -1,16 +1,22 @@
 // Frames of the real game scene, headless, seed 1, as `pickfall sim --scene game` runs them:
 // the figure behind the simulator's speed over real time.
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/bot.h"
 #include "host/app.h"
+#include "host/physics_internal.h"
 #include "host/world.h"
 #include "scenes/scenes.h"
+#include "world/map_generator.h"
 
 namespace {
 
@@ -88,5 +94,166 @@ BENCHMARK(BM_GameRun)
     ->Args({600, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+using Clock = std::chrono::steady_clock;
+
+double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+// A copy of every body and fixture of a Box2D world in a fresh one, with no host around it:
+// what the same scene costs in Box2D alone. Box2D keeps its bodies newest first, so they are
+// copied oldest first to keep the same order.
+struct RawCopy : b2ContactListener {
+  b2World world{b2Vec2(0.0f, -9.81f)};
+  std::vector<std::pair<const b2Body*, b2Body*>> bodies;  // (host's, copy)
+  int begins = 0;
+
+  explicit RawCopy(const b2World& from) {
+    world.SetAllowSleeping(from.GetAllowSleeping());
+    world.SetGravity(from.GetGravity());
+    world.SetContactListener(this);
+    std::vector<const b2Body*> order;
+    for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext()) order.push_back(b);
+    std::reverse(order.begin(), order.end());
+    for (const b2Body* b : order) {
+      b2BodyDef def;
+      def.type = b->GetType();
+      def.position = b->GetPosition();
+      def.angle = b->GetAngle();
+      def.linearVelocity = b->GetLinearVelocity();
+      def.angularVelocity = b->GetAngularVelocity();
+      def.linearDamping = b->GetLinearDamping();
+      def.angularDamping = b->GetAngularDamping();
+      def.gravityScale = b->GetGravityScale();
+      def.fixedRotation = b->IsFixedRotation();
+      def.bullet = b->IsBullet();
+      def.enabled = b->IsEnabled();
+      b2Body* copy = world.CreateBody(&def);
+      std::vector<const b2Fixture*> fixtures;
+      for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
+      std::reverse(fixtures.begin(), fixtures.end());
+      for (const b2Fixture* f : fixtures) {
+        b2FixtureDef fd;
+        fd.shape = f->GetShape();
+        fd.density = f->GetDensity();
+        fd.friction = f->GetFriction();
+        fd.restitution = f->GetRestitution();
+        fd.isSensor = f->IsSensor();
+        fd.filter = f->GetFilterData();
+        copy->CreateFixture(&fd);
+      }
+      b2MassData mass;
+      b->GetMassData(&mass);
+      if (def.type == b2_dynamicBody) copy->SetMassData(&mass);
+      bodies.push_back({b, copy});
+    }
+  }
+  // Puts every moving body back where the host's is, so the next step starts from the same
+  // state with contacts already found and warm (as the host's are).
+  void match() {
+    for (auto [from, to] : bodies)
+      if (from->GetType() != b2_staticBody) {
+        to->SetTransform(from->GetPosition(), from->GetAngle());
+        to->SetLinearVelocity(from->GetLinearVelocity());
+        to->SetAngularVelocity(from->GetAngularVelocity());
+      }
+  }
+  void BeginContact(b2Contact*) override { ++begins; }
+  void step() { world.Step(0.02f, 8, 3); }
+};
+
+// One physics step of the real game scene through the host (sync, Box2D step, write-back,
+// trigger pairs, contact dispatch) against Box2D alone on a copy of the same bodies. Each
+// sample is taken on the scene as it is after another frame of play, range(0) s in.
+void BM_PhysicsStepHostOverRaw(benchmark::State& state) {
+  GameRun run(true);
+  run.frames(long(state.range(0)) * 60);
+  host::Physics& physics = run.app->physics();
+  double host_us = 0.0, raw_us = 0.0;
+  size_t bodies = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    run.frames(1);
+    RawCopy raw(physics.impl()->world);
+    raw.step();  // finds the contacts; the host's already exist
+    raw.match();
+    bodies = raw.bodies.size();
+    state.ResumeTiming();
+    auto t0 = Clock::now();
+    physics.step(0.02f);
+    physics.dispatch_contacts();
+    auto t1 = Clock::now();
+    raw.step();
+    auto t2 = Clock::now();
+    host_us += micros(t1 - t0);
+    raw_us += micros(t2 - t1);
+  }
+  const double n = double(state.iterations());
+  state.counters["host_us"] = host_us / n;
+  state.counters["raw_us"] = raw_us / n;
+  state.counters["ratio"] = host_us / raw_us;
+  state.counters["bodies"] = double(bodies);
+}
+BENCHMARK(BM_PhysicsStepHostOverRaw)->Arg(120)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// Mean wall cost of `n` frames of play.
+double mean_frame_us(GameRun& run, long n) {
+  auto t0 = Clock::now();
+  run.frames(n);
+  return micros(Clock::now() - t0) / double(n);
+}
+
+// The shaft streamed for 10,000 rows: the frame cost of play at the start against the frame
+// cost of play after them, and the live entities meanwhile. The pickaxe is carried down a
+// chunk of rows a frame (generation and culling as in play), then left to fall again.
+void BM_FrameAfterStreamedRows(benchmark::State& state) {
+  const long rows = state.range(0);
+  for (auto _ : state) {
+    GameRun run(false);
+    host::World& w = run.app->world();
+    MapGenerator* gen = w.find<MapGenerator>();
+    host::Entity* pick = w.find_with_tag("Player");
+    run.frames(300);  // the opening settles and the fall is under way
+    const double start_us = mean_frame_us(run, 1200);
+    const double start_entities = double(w.entity_count());
+    const float first = gen->ultimaYGenerada;
+    size_t most = 0;
+    while ((first - gen->ultimaYGenerada) / gen->separacion < float(rows)) {
+      const host::Vec2 p{pick->position().x, gen->ultimaYGenerada + gen->separacion * 2.0f};
+      auto* rb = pick->get<host::RigidBody>();
+      rb->move_to(p);
+      rb->set_velocity({0.0f, 0.0f});
+      run.frames(1);
+      most = std::max(most, w.entity_count());
+    }
+    run.frames(300);
+    const double after_us = mean_frame_us(run, 1200);
+    state.counters["start_us"] = start_us;
+    state.counters["after_us"] = after_us;
+    state.counters["ratio"] = after_us / start_us;
+    state.counters["rows"] = double((first - gen->ultimaYGenerada) / gen->separacion);
+    state.counters["entities_start"] = start_entities;
+    state.counters["entities_most"] = double(most);
+    state.counters["entities_after"] = double(w.entity_count());
+    state.counters["bodies_after"] = double(run.app->physics().body_count());
+  }
+}
+BENCHMARK(BM_FrameAfterStreamedRows)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The whole wait of a pause in the real game after range(0) s of play with the bot: every
+// pause hook (the field's save among them) and the store's commit to disk.
+void BM_GamePause(benchmark::State& state) {
+  GameRun run(true);
+  run.frames(long(state.range(0)) * 60);
+  for (auto _ : state) {
+    run.app->pause(true);
+    state.PauseTiming();
+    run.app->pause(false);
+    run.frames(1);
+    state.ResumeTiming();
+  }
+  MapGenerator* gen = run.app->world().find<MapGenerator>();
+  state.counters["blocks"] = gen ? double(gen->entity().children().size()) : 0.0;
+}
+BENCHMARK(BM_GamePause)->Arg(120)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

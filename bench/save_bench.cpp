@@ -56,6 +56,20 @@ void BM_GuardarMapa(benchmark::State& state) {
 }
 BENCHMARK(BM_GuardarMapa)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The whole wait of a pause on a disk store: every pause hook (the field's save) and the commit.
+void BM_PauseSave(benchmark::State& state) {
+  Campo f(DiscoTemporal());
+  for (auto _ : state) {
+    f.app->pause(true);
+    state.PauseTiming();
+    f.app->pause(false);
+    f.app->frame(1.0f / 60.0f);
+    state.ResumeTiming();
+  }
+  state.counters["blocks"] = double(f.gen->entity().children().size());
+}
+BENCHMARK(BM_PauseSave)->Unit(benchmark::kMicrosecond);
+
 void BM_CargarMapa(benchmark::State& state) {
   Campo f("");
   f.gen->GuardarMapa();

@@ -66,16 +66,47 @@ std::optional<float> json_float(const Json& j, const char* key) {
   return f;
 }
 
-Json json_number(float v) {
-  if (!std::isfinite(v)) return Json();  // JSON has no NaN or infinity
-  // The shortest decimal that names `v`, so saves stay small and readable; checked, because
-  // going through a double could in rare cases round to the neighbouring float.
+namespace {
+
+// The shortest decimal that names `v`, so saves stay small and readable; checked, because
+// going through a double could in rare cases round to the neighbouring float.
+double shortest(float v) {
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, v);
   double d = 0.0;
   std::from_chars(buf, res.ptr, d);
   if (static_cast<float>(d) != v) d = static_cast<double>(v);
-  return Json(d);
+  return d;
+}
+
+}  // namespace
+
+Json json_number(float v) {
+  if (!std::isfinite(v)) return Json();  // JSON has no NaN or infinity
+  return Json(shortest(v));
+}
+
+void append_json_number(std::string& out, float v) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  // The same digits the serializer prints for a double.
+  char buf[64];
+  char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, shortest(v));
+  out.append(buf, end);
+}
+
+void append_json_string(std::string& out, const std::string& text) {
+  // Plain printable ASCII needs no escapes; anything else goes through the serializer.
+  for (char c : text)
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
+      out += json_dump(Json(text));
+      return;
+    }
+  out += '"';
+  out += text;
+  out += '"';
 }
 
 }  // namespace host

@@ -19,4 +19,9 @@ std::optional<float> json_float(const Json& j, const char* key);
 // json_float reads it back as the same float. Non-finite values become null.
 Json json_number(float v);
 
+// Writers for text built by hand where a whole document would cost too much (the saved
+// field): each appends exactly what json_dump writes for json_number(v) / Json(text).
+void append_json_number(std::string& out, float v);
+void append_json_string(std::string& out, const std::string& text);
+
 }  // namespace host

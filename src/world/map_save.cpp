@@ -33,19 +33,27 @@ float CamaraY() {
 }  // namespace
 
 std::string MapGenerator::Escribir(const DatosMapa& datos) {
-  Json bloques = Json::array();
-  for (const BloqueGuardado& b : datos.bloques) {
-    Json o = Json::object();
-    o["nombrePrefab"] = b.nombrePrefab;
-    o["x"] = host::json_number(b.x);
-    o["y"] = host::json_number(b.y);
-    bloques.push_back(std::move(o));
+  // Written by hand: a document of a thousand small objects costs several times more to build
+  // and print, and this runs while the player waits on pause. Same text as json_dump of it.
+  std::string out;
+  out.reserve(48 + datos.bloques.size() * 56);
+  out += "{\"bloques\":[";
+  for (size_t i = 0; i < datos.bloques.size(); ++i) {
+    const BloqueGuardado& b = datos.bloques[i];
+    out += i ? ",{\"nombrePrefab\":" : "{\"nombrePrefab\":";
+    host::append_json_string(out, b.nombrePrefab);
+    out += ",\"x\":";
+    host::append_json_number(out, b.x);
+    out += ",\"y\":";
+    host::append_json_number(out, b.y);
+    out += '}';
   }
-  Json j = Json::object();
-  j["bloques"] = std::move(bloques);
-  j["indiceBioma"] = datos.indiceBioma;
-  j["offsetY"] = host::json_number(datos.offsetY);
-  return host::json_dump(j);
+  out += "],\"indiceBioma\":";
+  out += std::to_string(datos.indiceBioma);
+  out += ",\"offsetY\":";
+  host::append_json_number(out, datos.offsetY);
+  out += '}';
+  return out;
 }
 
 std::optional<MapGenerator::DatosMapa> MapGenerator::Leer(const std::string& texto,

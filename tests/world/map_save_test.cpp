@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "economy/keys.h"
+#include "host/json.h"
 #include "host/physics.h"
 #include "host/render.h"
 #include "support/harness.h"
@@ -271,6 +272,28 @@ TEST(MapaGuardado, WrittenFloatsReadBackExactly) {
     EXPECT_EQ(leido->bloques[i].nombrePrefab, d.bloques[i].nombrePrefab);
     EXPECT_EQ(leido->bloques[i].x, d.bloques[i].x);
     EXPECT_EQ(leido->bloques[i].y, d.bloques[i].y);
+  }
+}
+
+// The hand-written save text is the one the JSON library prints for the same document, odd
+// names and values included (escapes, invalid UTF-8, non-finite floats, integral floats).
+TEST(MapaGuardado, WrittenTextIsTheLibrarysPrintOfTheSameDocument) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<MapGenerator::DatosMapa> mapas = {
+      {{{"Roca", 1.2f, -1.2f}, {"Tierra", 4.0f, -0.0f}, {"Pasto", 1e-7f, 123456792.0f}}, 3, 0.08f},
+      {{{"co\"mi\\llas", 1.5f, 2.0f}, {"tab\tnl\n", -3.3f, 1e30f}}, 0, -0.0f},
+      {{{"Ñandú", 0.1f, 0.2f}, {std::string("bad\xff\xfeutf8"), 7.0f, 8.0f}}, 12, 1.0f},
+      {{{"", std::nanf(""), inf}, {"Roca", -inf, 3.4028235e38f}}, 1, std::nanf("")},
+  };
+  for (const auto& d : mapas) {
+    host::Json bloques = host::Json::array();
+    for (const auto& b : d.bloques)
+      bloques.push_back(
+          {{"nombrePrefab", b.nombrePrefab}, {"x", host::json_number(b.x)}, {"y", host::json_number(b.y)}});
+    host::Json doc = {{"bloques", bloques},
+                      {"indiceBioma", d.indiceBioma},
+                      {"offsetY", host::json_number(d.offsetY)}};
+    EXPECT_EQ(MapGenerator::Escribir(d), host::json_dump(doc));
   }
 }
 
