@@ -9,7 +9,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc})")
 endif()
 
-set(expected bin/pickfall share/applications/pickfall.desktop share/man/man6/pickfall.6.gz)
+set(expected bin/pickfall share/applications/pickfall.desktop share/man/man6/pickfall.6.gz
+    share/doc/pickfall/changelog.gz)
 foreach(size 16 24 32 48 64 128 256 512)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/pickfall.png)
 endforeach()

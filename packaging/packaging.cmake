@@ -28,7 +28,14 @@ add_custom_command(OUTPUT ${man_gz}
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/pickfall.6
   COMMENT "Compressing the man page")
 install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-add_custom_target(pickfall_data ALL DEPENDS ${icon_files} ${man_gz})
+set(changelog_gz ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(OUTPUT ${changelog_gz}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+  COMMAND gzip -9nc ${CMAKE_CURRENT_LIST_DIR}/changelog > ${changelog_gz}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog
+  COMMENT "Compressing the changelog")
+install(FILES ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+add_custom_target(pickfall_data ALL DEPENDS ${icon_files} ${man_gz} ${changelog_gz})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pickfall)
@@ -45,8 +52,10 @@ string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "bar turns each dive into a score on a local leaderboard, twenty"
   "achievements unlock along the way, and the wallet and the block field"
   "survive restarts.")
-set(CPACK_PACKAGE_CONTACT "Pickfall developers <pickfall@localhost>")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Pickfall developers <pickfall@localhost>")
+set(PICKFALL_MAINTAINER "Pickfall developers <pickfall@example.org>" CACHE STRING
+    "Maintainer named in the .deb")
+set(CPACK_PACKAGE_CONTACT "${PICKFALL_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PICKFALL_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
