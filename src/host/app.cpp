@@ -53,8 +53,17 @@ App::App(const AppOptions& options) : options_(options) {
     } else {
       std::string error;
       auto path = (std::filesystem::path(options_.data_dir) / "prefs.sqlite3").string();
-      if (!prefs_.open(path, &error))
-        throw std::runtime_error("cannot open the preference store " + path + ": " + error);
+      if (!prefs_.open(path, &error)) {
+        // Nothing stored yet and nowhere to store it (a read-only folder): play unsaved
+        // rather than not at all.
+        if (!std::filesystem::exists(path) && ::access(options_.data_dir.c_str(), W_OK) != 0) {
+          log::error("the data directory " + options_.data_dir +
+                     " is read-only: the game runs, but nothing played now is saved");
+          prefs_.open_in_memory();
+        } else {
+          throw std::runtime_error("cannot open the preference store " + path + ": " + error);
+        }
+      }
     }
 
     random_.reseed(options_.seed);

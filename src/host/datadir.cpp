@@ -54,6 +54,12 @@ std::string resolve_data_dir(const std::string& from_flag) {
 int lock_data_dir(const std::string& dir, std::string* error) {
   std::string path = dir + "/.lock";
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0 && (errno == EROFS || errno == EACCES)) {
+    // A read-only data directory still gets its lock: flock needs no write access, on the
+    // lock file when there is one, else on the directory itself.
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
   if (fd < 0) {
     if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
     return -1;

@@ -50,6 +50,13 @@ std::shared_ptr<spdlog::logger> make_logger(const Options& o) {
   }
   auto logger = std::make_shared<spdlog::logger>("pickfall", sinks.begin(), sinks.end());
   logger->set_level(spdlog::level::debug);
+  // A full disk fails every later write of the file: say so once, not once a second.
+  auto told = std::make_shared<std::atomic<bool>>(false);
+  logger->set_error_handler([told, path = o.file_path](const std::string& what) {
+    if (!told->exchange(true))
+      std::fprintf(stderr, "warning: cannot write the log file %s: %s\n", path.c_str(),
+                   what.c_str());
+  });
   // A crash keeps every line up to the last info, warning or error. Debug lines (some come
   // every frame) wait in the file's buffer for the next of those, a full buffer or the exit:
   // a flush per line would cost a system call each.

@@ -55,6 +55,30 @@ struct OpenFailure {
   bool corrupt = false;
 };
 
+// A file we may read but not change: the file or its folder (where the journals go) refuses
+// writes, as on a read-only mount.
+bool read_only_file(const std::string& path) {
+  if (::access(path.c_str(), F_OK) != 0) return false;
+  std::string dir = path.substr(0, path.find_last_of('/') + 1);
+  if (dir.empty()) dir = ".";
+  return ::access(path.c_str(), W_OK) != 0 || ::access(dir.c_str(), W_OK) != 0;
+}
+
+// A file name as an SQLite URI path.
+std::string uri_path(const std::string& path) {
+  std::string out = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", unsigned(static_cast<unsigned char>(c)));
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 bool is_corruption(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
@@ -82,6 +106,7 @@ struct Prefs::Impl {
   bool failing = false;  // the last commit failed (logged once until it works again)
   bool wal = false;      // WAL journal: a commit without its sync still survives a kill
   bool synced = true;    // the connection's synchronous setting is FULL right now
+  bool read_only = false;  // opened from a file that refuses writes: every commit fails
 
   ~Impl() { close_db(); }
 
@@ -119,16 +144,34 @@ struct Prefs::Impl {
   }
 
   std::optional<OpenFailure> try_open(const std::string& path) {
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "cannot open " + path);
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
-
+    read_only = read_only_file(path);
+    int rc = SQLITE_OK;
     int64_t app_id = 0, tables = 0, version = 0;
-    // The first read of the header is where a file that is not a database shows itself.
-    if ((rc = query_int("PRAGMA application_id", &app_id)) != SQLITE_OK)
-      return fail(rc, "cannot read " + path);
+    if (read_only) {
+      // Read what is there and change nothing. A store in WAL mode needs its shared-memory
+      // file, which a read-only folder cannot hold once the game closed cleanly; then the
+      // file is read as it stands (it holds every commit after a clean close).
+      for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+        close_db();
+        rc = sqlite3_open_v2((uri_path(path) + mode).c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+          sqlite3_extended_result_codes(db, 1);
+          rc = query_int("PRAGMA application_id", &app_id);
+        }
+        if ((rc & 0xff) != SQLITE_CANTOPEN) break;
+      }
+      if (rc != SQLITE_OK) return fail(rc, "cannot read " + path);
+    } else {
+      rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
+      if (rc != SQLITE_OK) return fail(rc, "cannot open " + path);
+      sqlite3_extended_result_codes(db, 1);
+      sqlite3_busy_timeout(db, 2000);
+      // The first read of the header is where a file that is not a database shows itself.
+      if ((rc = query_int("PRAGMA application_id", &app_id)) != SQLITE_OK)
+        return fail(rc, "cannot read " + path);
+    }
     if ((rc = query_int("SELECT count(*) FROM sqlite_schema", &tables)) != SQLITE_OK)
       return fail(rc, "cannot read " + path);
     if ((rc = query_int("PRAGMA user_version", &version)) != SQLITE_OK)
@@ -167,6 +210,12 @@ struct Prefs::Impl {
       // Read everything before the first write (the journal mode is one), so a file that
       // turns out unusable is moved aside exactly as it was found.
       if (auto f = load(path)) return f;
+    }
+    if (read_only) {
+      log::error("preference store " + path +
+                 " is read-only: the game runs on what it holds, and nothing played now is "
+                 "saved");
+      return std::nullopt;
     }
 
     // WAL with full sync: a commit is on disk when it returns, and a kill mid-commit leaves
@@ -282,6 +331,10 @@ struct Prefs::Impl {
   bool commit(std::string* error, bool sync = true) {
     if (!backed || !db) return true;
     if (pending.empty() && !pending_clear) return true;
+    if (read_only) {
+      if (error) *error = "cannot save: the file is read-only";
+      return false;
+    }
     const bool want = sync || !wal;
     if (want != synced && exec(want ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL") ==
                               SQLITE_OK)
@@ -378,6 +431,7 @@ bool Prefs::open(const std::string& path, std::string* error) {
     return false;
   }
   impl_->backed = true;
+  impl_->failing = impl_->read_only;  // said once when opened; commits fail quietly after
   return true;
 }
 
@@ -473,7 +527,9 @@ bool Prefs::commit_now(bool sync) {
     return true;
   }
   // Logged once per run of failures; the writes stay queued and in memory.
-  if (!impl_->failing) log::error("preference store " + path_ + ": " + error);
+  if (!impl_->failing)
+    log::error("preference store " + path_ + ": " + error +
+               " (play goes on; saving is tried again every second)");
   impl_->failing = true;
   return false;
 }

@@ -1,0 +1,149 @@
+// The disk fills up or turns read-only under a running game: play goes on, the player is told
+// once, and what was saved before stays exactly as it was.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "economy/keys.h"
+#include "host/prefs.h"
+#include "scenes/scenes.h"
+#include "support/fault_vfs.h"
+#include "support/harness.h"
+
+namespace {
+
+using host::log::Level;
+using testkit::DiskFault;
+
+struct Saved {
+  std::string key;
+  std::string text;  // type and value, comparable
+};
+
+std::vector<Saved> as_saved(const std::vector<host::Prefs::Entry>& entries) {
+  std::vector<Saved> out;
+  for (const auto& e : entries) {
+    std::string v = host::to_string(e.type) + ":";
+    if (auto* i = std::get_if<int32_t>(&e.value)) v += std::to_string(*i);
+    if (auto* f = std::get_if<float>(&e.value)) v += host::format_float(*f);
+    if (auto* s = std::get_if<std::string>(&e.value)) v += *s;
+    out.push_back({e.key, v});
+  }
+  return out;
+}
+
+void ExpectSame(const std::vector<Saved>& want, const std::vector<Saved>& got) {
+  ASSERT_EQ(want.size(), got.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(want[i].key, got[i].key);
+    EXPECT_EQ(want[i].text, got[i].text) << want[i].key;
+  }
+}
+
+std::string IntegrityOf(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string verdict = "cannot open";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(db);
+  return verdict;
+}
+
+size_t StoreErrors() {
+  size_t n = 0;
+  for (const auto& l : host::log::captured())
+    if (l.level == Level::Error && l.text.find("preference store") != std::string::npos) ++n;
+  return n;
+}
+
+// A stretch of play that writes the wallet every frame and saves the field on pause and on
+// focus loss, as a player leaving and coming back would.
+bool Play(testkit::TestGame& game, int frames) {
+  for (int f = 0; f < frames; ++f) {
+    wallet::Collect(keys::kCobre);
+    if (f == frames / 3) {
+      game.app().pause(true);
+      game.app().pause(false);
+    }
+    if (f == 2 * frames / 3) {
+      game.app().focus(false);
+      game.app().focus(true);
+    }
+    if (!game.step(1)) return false;
+  }
+  return true;
+}
+
+class DiskFaultTest : public ::testing::TestWithParam<DiskFault> {};
+
+TEST_P(DiskFaultTest, PlayGoesOnSaysSoOnceAndTheSaveStaysAsItWas) {
+  testkit::FaultyDisk disk;
+  testkit::TempDir dir;
+  std::vector<Saved> before;
+  int32_t cobre_before = 0;
+  {
+    testkit::GameOptions o;
+    o.data_dir = dir.path();
+    testkit::TestGame game(o);
+    game.load_scene(scenes::kGameScene);
+    ASSERT_TRUE(Play(game, 120));
+    ASSERT_TRUE(game.app().prefs().flush());
+    before = as_saved(game.app().prefs().entries());
+    cobre_before = wallet::Count(keys::kCobre);
+    ASSERT_TRUE(game.has_log(Level::Info, "Mapa guardado."));
+
+    disk.set(GetParam());
+    game.clear_logs();
+    EXPECT_TRUE(Play(game, 300)) << "the game stopped on a failing disk";
+    EXPECT_GT(disk.refused_writes(), 0);
+    EXPECT_EQ(wallet::Count(keys::kCobre), cobre_before + 300) << "play must go on in memory";
+    EXPECT_EQ(StoreErrors(), 1u) << "the failing disk is reported once, not every second";
+  }  // quits with the disk still failing: its flush fails too, silently this time
+  EXPECT_EQ(StoreErrors(), 1u);
+
+  disk.set(DiskFault::None);
+  const std::string file = dir.file("prefs.sqlite3");
+  EXPECT_EQ(IntegrityOf(file), "ok");
+  host::Prefs reopened;
+  ASSERT_TRUE(reopened.open(file));
+  ExpectSame(before, as_saved(reopened.entries()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DiskFaultTest,
+                         ::testing::Values(DiskFault::Full, DiskFault::ReadOnly),
+                         [](const auto& info) {
+                           return info.param == DiskFault::Full ? "Full" : "ReadOnly";
+                         });
+
+TEST(DiskFault, WhenSpaceComesBackTheQueuedWritesLandAndThatIsSaidToo) {
+  testkit::FaultyDisk disk;
+  testkit::TempDir dir;
+  int32_t cobre = 0;
+  {
+    testkit::GameOptions o;
+    o.data_dir = dir.path();
+    testkit::TestGame game(o);
+    game.load_scene(scenes::kGameScene);
+    ASSERT_TRUE(Play(game, 60));
+    disk.set(DiskFault::Full);
+    ASSERT_TRUE(Play(game, 180));
+    disk.set(DiskFault::None);
+    ASSERT_TRUE(game.step_seconds(1.5));  // the next once-a-second commit
+    EXPECT_TRUE(game.has_log(Level::Info, "preference store: saving works again"));
+    cobre = wallet::Count(keys::kCobre);
+  }
+  host::Prefs reopened;
+  ASSERT_TRUE(reopened.open(dir.file("prefs.sqlite3")));
+  EXPECT_EQ(reopened.get_int(keys::kCobre), cobre);
+  EXPECT_EQ(reopened.get_int(keys::kCobre2), cobre);
+  EXPECT_FALSE(reopened.get_string(keys::kMapaGuardado).empty());
+}
+
+}  // namespace
