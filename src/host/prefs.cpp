@@ -159,7 +159,7 @@ struct Prefs::Impl {
           sqlite3_extended_result_codes(db, 1);
           rc = query_int("PRAGMA application_id", &app_id);
         }
-        if ((rc & 0xff) != SQLITE_CANTOPEN) break;
+        if ((rc & 0xff) != SQLITE_CANTOPEN && (rc & 0xff) != SQLITE_READONLY) break;
       }
       if (rc != SQLITE_OK) return fail(rc, "cannot read " + path);
     } else {

@@ -2,7 +2,14 @@
 // once, and what was saved before stays exactly as it was.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -145,5 +152,86 @@ TEST(DiskFault, WhenSpaceComesBackTheQueuedWritesLandAndThatIsSaidToo) {
   EXPECT_EQ(reopened.get_int(keys::kCobre2), cobre);
   EXPECT_FALSE(reopened.get_string(keys::kMapaGuardado).empty());
 }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Child side of the read-only tests: plays on `dir`, which this process cannot write (as root
+// it first becomes nobody, for whom the folder's mode is what counts). Returns what went wrong.
+std::string PlayOnReadOnly(const std::string& dir, int32_t cobre_stored) {
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return "cannot drop root";
+  if (::access(dir.c_str(), W_OK) == 0) return "the folder is still writable";
+  testkit::GameOptions o;
+  o.data_dir = dir;
+  try {
+    testkit::TestGame game(o);
+    game.load_scene(scenes::kGameScene);
+    if (!game.step(1)) return "the first frame failed";
+    if (wallet::Count(keys::kCobre) != cobre_stored)
+      return "the wallet read " + std::to_string(wallet::Count(keys::kCobre));
+    if (!Play(game, 300)) return "the game stopped";
+    if (wallet::Count(keys::kCobre) != cobre_stored + 300) return "play did not go on";
+    size_t told = 0;
+    for (const auto& l : host::log::captured())
+      if (l.level == Level::Error && l.text.find("read-only") != std::string::npos) ++told;
+    if (told != 1) return "the read-only folder was reported " + std::to_string(told) + " times";
+  } catch (const std::exception& e) {
+    return std::string("the game did not start: ") + e.what();
+  }
+  return "";
+}
+
+class ReadOnlyDirTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ReadOnlyDirTest, TheGameRunsOnWhatIsStoredAndChangesNoFile) {
+  const bool with_save = GetParam();
+  testkit::TempDir dir;
+  int32_t cobre = 0;
+  if (with_save) {
+    testkit::GameOptions o;
+    o.data_dir = dir.path();
+    testkit::TestGame game(o);
+    game.load_scene(scenes::kGameScene);
+    ASSERT_TRUE(Play(game, 90));
+    cobre = wallet::Count(keys::kCobre);
+  }
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    files.emplace_back(e.path().string(), ReadFile(e.path().string()));
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    std::string why = PlayOnReadOnly(dir.path(), cobre);
+    if (write(fds[1], why.data(), why.size()) < 0) _exit(3);
+    _exit(why.empty() ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string why;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) why.append(buf, size_t(n));
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(dir.path().c_str(), 0700);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << why;
+
+  size_t now = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    (void)e;
+    ++now;
+  }
+  EXPECT_EQ(now, files.size()) << "a file was made or removed";
+  for (const auto& [path, bytes] : files) EXPECT_TRUE(ReadFile(path) == bytes) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ReadOnlyDirTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "WithASave" : "Empty"; });
 
 }  // namespace
