@@ -238,6 +238,14 @@ host::Task MapGenerator::InstanciarSnowballsLuego(host::EntityRef pico, int cant
   if (!ball || cantidad <= 0) co_return;
   host::Entity* p = pico.get();
   if (!p) co_return;
+  // A kind can be bought six times; a larger stored count is not the player's and would
+  // bury the game under balls. The stored value is left as it is.
+  constexpr int kMaximo = 6;
+  if (cantidad > kMaximo) {
+    host::log::warning("Valor guardado de balas de \"" + ball->name + "\" no valido (" +
+                       std::to_string(cantidad) + "); se crean " + std::to_string(kMaximo));
+    cantidad = kMaximo;
+  }
   for (int i = 0; i < cantidad; ++i) world().instantiate(*ball, p->position());
 }
 
