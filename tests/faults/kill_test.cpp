@@ -155,7 +155,9 @@ TEST(KillNine, EveryRestartFindsAWholeStoreAtLeastAsNewAsTheLastCommit) {
     if (LastInfoLine(dir.file("pickfall.log")).rfind("Offset ", 0) == 0) ++in_save;
     if (!before.seen) ++before_first_commit;
 
-    if (fs::exists(db)) ASSERT_EQ(IntegrityOf(db), "ok") << "as the kill left it";
+    if (fs::exists(db)) {
+      ASSERT_EQ(IntegrityOf(db), "ok") << "as the kill left it";
+    }
     host::log::start_capture();
     host::log::clear_captured();
     host::Prefs store;
@@ -176,7 +178,9 @@ TEST(KillNine, EveryRestartFindsAWholeStoreAtLeastAsNewAsTheLastCommit) {
 
     const std::string map = store.get_string(keys::kMapaGuardado);
     EXPECT_FALSE(store.has(std::string(keys::kMapaGuardado) + ".corrupto"));
-    if (!before.map.empty()) ASSERT_FALSE(map.empty()) << "the saved field went missing";
+    if (!before.map.empty()) {
+      ASSERT_FALSE(map.empty()) << "the saved field went missing";
+    }
     if (!map.empty()) {
       std::string why;
       auto field = MapGenerator::Leer(map, &why);
