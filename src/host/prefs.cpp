@@ -84,6 +84,14 @@ bool is_corruption(int rc) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// A plain error from our fixed reads of an opened file can only come from its contents (a
+// header naming a format SQLite does not know, a schema it cannot parse), never from the
+// disk or another process.
+bool is_unreadable(int rc) {
+  int primary = rc & 0xff;
+  return is_corruption(rc) || primary == SQLITE_ERROR || primary == SQLITE_FORMAT;
+}
+
 }  // namespace
 
 std::string to_string(Prefs::Type t) { return type_name(t); }
@@ -137,8 +145,8 @@ struct Prefs::Impl {
     return rc;
   }
 
-  std::optional<OpenFailure> fail(int rc, const std::string& what) {
-    OpenFailure f{what + ": " + db_error(), is_corruption(rc)};
+  std::optional<OpenFailure> fail(int rc, const std::string& what, bool reading = false) {
+    OpenFailure f{what + ": " + db_error(), reading ? is_unreadable(rc) : is_corruption(rc)};
     close_db();
     return f;
   }
@@ -161,7 +169,7 @@ struct Prefs::Impl {
         }
         if ((rc & 0xff) != SQLITE_CANTOPEN && (rc & 0xff) != SQLITE_READONLY) break;
       }
-      if (rc != SQLITE_OK) return fail(rc, "cannot read " + path);
+      if (rc != SQLITE_OK) return fail(rc, "cannot read " + path, true);
     } else {
       rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                            nullptr);
@@ -170,12 +178,12 @@ struct Prefs::Impl {
       sqlite3_busy_timeout(db, 2000);
       // The first read of the header is where a file that is not a database shows itself.
       if ((rc = query_int("PRAGMA application_id", &app_id)) != SQLITE_OK)
-        return fail(rc, "cannot read " + path);
+        return fail(rc, "cannot read " + path, true);
     }
     if ((rc = query_int("SELECT count(*) FROM sqlite_schema", &tables)) != SQLITE_OK)
-      return fail(rc, "cannot read " + path);
+      return fail(rc, "cannot read " + path, true);
     if ((rc = query_int("PRAGMA user_version", &version)) != SQLITE_OK)
-      return fail(rc, "cannot read " + path);
+      return fail(rc, "cannot read " + path, true);
 
     bool fresh = tables == 0 && app_id == 0;
     if (!fresh && app_id != kApplicationId) {
@@ -191,7 +199,7 @@ struct Prefs::Impl {
     if (!fresh) {
       sqlite3_stmt* st = nullptr;
       rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
-      if (rc != SQLITE_OK) return fail(rc, "cannot check " + path);
+      if (rc != SQLITE_OK) return fail(rc, "cannot check " + path, true);
       std::string verdict;
       rc = sqlite3_step(st);
       if (rc == SQLITE_ROW) {
@@ -202,7 +210,7 @@ struct Prefs::Impl {
         if (more) verdict += " (and " + std::to_string(more) + " more problems)";
       }
       sqlite3_finalize(st);
-      if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, "cannot check " + path);
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, "cannot check " + path, true);
       if (verdict != "ok") {
         close_db();
         return OpenFailure{path + " failed its integrity check: " + verdict, true};
@@ -304,7 +312,7 @@ struct Prefs::Impl {
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
-      OpenFailure f{"cannot read " + path + ": " + db_error(), is_corruption(rc)};
+      OpenFailure f{"cannot read " + path + ": " + db_error(), is_unreadable(rc)};
       close_db();
       values.clear();
       return f;

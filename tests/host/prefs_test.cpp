@@ -336,6 +336,18 @@ INSTANTIATE_TEST_SUITE_P(
                   std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
                   f.seekp(4096 + 100);
                   for (int i = 0; i < 20000; ++i) f.put(char(i * 13));
+                }},
+        BadFile{"UnknownSchemaFormatInHeader",
+                [](const std::string& p) {
+                  {
+                    Prefs good;
+                    ASSERT_TRUE(good.open(p));
+                    good.set_int("cobre", 7);
+                  }
+                  // SQLite reads this as "unsupported file format", a plain error.
+                  std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+                  f.seekp(44);
+                  f.write("\xfc\xfc\xfc\xfc", 4);
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
