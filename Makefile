@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build deps configure bench clean package screenshots
+.PHONY: run test build deps configure bench clean package screenshots fuzz-test
 
 deps:
 	@scripts/install-deps
@@ -21,6 +21,19 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	$(MAKE) fuzz-test
+
+# The fuzz targets of the stored-text readers, built by clang in a build dir of their own:
+# one pass over each committed corpus and a bounded run of each (scripts/fuzz runs longer).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DPICKFALL_FUZZ=ON
+
+$(FUZZ_BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(FUZZ_BUILD) $(FUZZ_CMAKE_FLAGS)
+
+fuzz-test: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b; done
