@@ -198,7 +198,10 @@ struct Prefs::Impl {
     }
     if (!fresh) {
       sqlite3_stmt* st = nullptr;
-      rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+      // The full check, not the quick one: a key index that misses rows passes the quick
+      // check, and then a write of such a key adds a second row that a reopen may read
+      // instead of the one written. The store is small, so the cost is too.
+      rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
       if (rc != SQLITE_OK) return fail(rc, "cannot check " + path, true);
       std::string verdict;
       rc = sqlite3_step(st);

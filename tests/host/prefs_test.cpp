@@ -348,6 +348,32 @@ INSTANTIATE_TEST_SUITE_P(
                   std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
                   f.seekp(44);
                   f.write("\xfc\xfc\xfc\xfc", 4);
+                }},
+        BadFile{"KeyIndexMissingRows",
+                [](const std::string& p) {
+                  {
+                    Prefs good;
+                    ASSERT_TRUE(good.open(p));
+                    good.set_int("cobre", 7);
+                    good.set_int("rubi", 2);
+                  }
+                  // Every page is whole, but the key index forgets both rows: only the full
+                  // check sees it.
+                  sqlite3* db = nullptr;
+                  ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+                  sqlite3_stmt* st = nullptr;
+                  sqlite3_prepare_v2(db,
+                                     "SELECT rootpage FROM sqlite_schema WHERE name = "
+                                     "'sqlite_autoindex_prefs_1'",
+                                     -1, &st, nullptr);
+                  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+                  const int root = sqlite3_column_int(st, 0);
+                  sqlite3_finalize(st);
+                  sqlite3_close(db);
+                  std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+                  f.seekp(std::streamoff(root - 1) * 4096);
+                  const char empty_index_leaf[8] = {0x0a, 0, 0, 0, 0, 0x10, 0, 0};
+                  f.write(empty_index_leaf, sizeof empty_index_leaf);
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
