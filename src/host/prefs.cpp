@@ -40,6 +40,11 @@ bool file_exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+bool file_has_bytes(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
 std::string timestamp_now() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
@@ -196,7 +201,10 @@ struct Prefs::Impl {
       return OpenFailure{
           path + " was written by a newer version (schema " + std::to_string(version) + ")", false};
     }
-    if (!fresh) {
+    // A file that reads as an empty database but has bytes (a store cut short, a damaged
+    // first page) is checked too: a store built on top of it would fail the check at the
+    // next start and take everything played meanwhile aside with it.
+    if (!fresh || file_has_bytes(path)) {
       sqlite3_stmt* st = nullptr;
       // The full check, not the quick one: a key index that misses rows passes the quick
       // check, and then a write of such a key adds a second row that a reopen may read
@@ -218,8 +226,10 @@ struct Prefs::Impl {
         close_db();
         return OpenFailure{path + " failed its integrity check: " + verdict, true};
       }
-      // Read everything before the first write (the journal mode is one), so a file that
-      // turns out unusable is moved aside exactly as it was found.
+    }
+    // Read everything before the first write (the journal mode is one), so a file that turns
+    // out unusable is moved aside exactly as it was found.
+    if (!fresh) {
       if (auto f = load(path)) return f;
     }
     if (read_only) {

@@ -349,6 +349,15 @@ INSTANTIATE_TEST_SUITE_P(
                   f.seekp(44);
                   f.write("\xfc\xfc\xfc\xfc", 4);
                 }},
+        BadFile{"EmptyLookingDamagedFirstPage",
+                [](const std::string& p) {
+                  // No tables and no id, so it reads as a new store; but page 1 claims free
+                  // bytes it does not have, and a store built on it fails the next check.
+                  sql_file(p, "CREATE TABLE t(x); DROP TABLE t;");
+                  std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+                  f.seekp(100 + 7);
+                  f.put(char(0x20));
+                }},
         BadFile{"KeyIndexMissingRows",
                 [](const std::string& p) {
                   {
