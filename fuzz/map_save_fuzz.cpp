@@ -5,7 +5,10 @@
 // Besides crashes and undefined behaviour, it stops on:
 // - a map the reader refuses that is not kept whole under "MapaGuardado.corrupto";
 // - a map the reader accepts that is not restored with its biome;
+// - a start-up that leaves the generation cursor out of the pickaxe's reach (the shaft below
+//   would stay empty for minutes, or for good);
 // - a save at quit that the next start-up could not read back, or that lost blocks.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(!prefs.has(keys::kMapaGuardado), "refused map left in place");
   }
   if (usable) Check(MapGenerator::indiceBioma == datos->indiceBioma, "biome not restored");
+  Check(std::fabs(gen.ultimaYGenerada - pico.position().y) < 2000.0f,
+        "rows would be generated far from the pickaxe");
 
   for (int i = 0; i < 3; ++i) app.frame(1.0f / 60.0f);
   app.quit();

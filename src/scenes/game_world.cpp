@@ -48,7 +48,9 @@ std::optional<float> CamaraRestaurada(float offsetY) {
   auto& prefs = host::prefs();
   if (!prefs.has(keys::kPicoPosX) || !prefs.has(keys::kPicoPosY)) return std::nullopt;
   const std::string json = prefs.get_string(keys::kMapaGuardado);
-  if (json.empty() || !MapGenerator::Leer(json, nullptr)) return std::nullopt;
+  if (json.empty()) return std::nullopt;
+  const std::optional<MapGenerator::DatosMapa> datos = MapGenerator::Leer(json, nullptr);
+  if (!datos || MapGenerator::BloqueFueraDelCampo(*datos)) return std::nullopt;
   return std::min(0.0f, prefs.get_float(keys::kPicoPosY) - offsetY);
 }
 

@@ -86,6 +86,9 @@ class MapGenerator : public host::Component {
   // parse or cannot be used (no blocks, non-finite numbers, wrong shape).
   static std::string Escribir(const DatosMapa& datos);
   static std::optional<DatosMapa> Leer(const std::string& json, std::string* error);
+  // The index of the first block too far from the saved pickaxe to be part of its field, if
+  // any: such a map is not used either.
+  static std::optional<size_t> BloqueFueraDelCampo(const DatosMapa& datos);
   // Where an unusable saved map is kept aside (the first free of these keys).
   static std::string ClaveMapaCorrupto();
 

@@ -97,6 +97,19 @@ std::optional<MapGenerator::DatosMapa> MapGenerator::Leer(const std::string& tex
   return datos;
 }
 
+std::optional<size_t> MapGenerator::BloqueFueraDelCampo(const DatosMapa& datos) {
+  // A save puts the pickaxe at 0.08 and keeps the field within a few screens of it. Rows are
+  // generated from the lowest block on, a dozen units a frame, so a block thousands of units
+  // away would leave the shaft under the pickaxe empty for minutes (or for good, where the
+  // floats are too coarse to step down at all).
+  constexpr float kCampo = 1000.0f;
+  for (size_t i = 0; i < datos.bloques.size(); ++i) {
+    const BloqueGuardado& b = datos.bloques[i];
+    if (std::fabs(b.x) > kCampo || std::fabs(b.y) > kCampo) return i;
+  }
+  return std::nullopt;
+}
+
 std::string MapGenerator::ClaveMapaCorrupto() {
   // Never overwrite an earlier map kept aside: take the first free key.
   std::string clave = std::string(keys::kMapaGuardado) + ".corrupto";
@@ -172,6 +185,12 @@ bool MapGenerator::CargarMapa() {
   if (datos && datos->indiceBioma >= int(biomas.size())) {
     datos.reset();
     why = "\"indiceBioma\" sin bioma";
+  }
+  if (datos) {
+    if (std::optional<size_t> lejos = BloqueFueraDelCampo(*datos)) {
+      why = "bloque " + std::to_string(*lejos) + " fuera del campo";
+      datos.reset();
+    }
   }
   if (!datos) {
     // Keep the text whole under another key, so nothing the player had is lost.

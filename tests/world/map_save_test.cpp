@@ -232,6 +232,10 @@ TEST(MapaGuardado, UnusableSaveIsKeptAsideAndTheOpeningBuilt) {
       "{\"bloques\":[{\"nombrePrefab\":\"Roca\",\"x\":0,\"y\":0}],\"indiceBioma\":1.5}",
       "{\"bloques\":[{\"nombrePrefab\":\"Roca\",\"x\":0,\"y\":0}],\"indiceBioma\":99}",
       "{\"bloques\":[{\"nombrePrefab\":\"Roca\",\"x\":0,\"y\":0}],\"indiceBioma\":-1}",
+      // Far out of the pickaxe's field: rows would start up there, leaving the shaft empty.
+      "{\"bloques\":[{\"nombrePrefab\":\"Roca\",\"x\":0,\"y\":1e30}],\"indiceBioma\":0}",
+      "{\"bloques\":[{\"nombrePrefab\":\"Roca\",\"x\":0,\"y\":0},"
+      "{\"nombrePrefab\":\"Roca\",\"x\":-5000,\"y\":-1.2}],\"indiceBioma\":0}",
   };
   for (const char* malo : malos) {
     Partida f;
