@@ -23,11 +23,14 @@ constexpr double kAbilityEvery = 1.5;
 // Panel visits between two trips back to the main menu, before jitter.
 constexpr int kVisitsPerTrip = 8;
 constexpr int kMaxBuysPerVisit = 12;
+constexpr int kMaxVisitSteps = 60;
 // Real seconds on the main menu before pressing Play, and before pressing it again.
 constexpr double kMenuPause = 2.5;
 constexpr double kTransitionWait = 4.0;
 // Canvas pixels the finger moves per frame: quick, but a visible drag rather than a jump.
 constexpr float kFingerSpeed = 70.0f;
+// World units a resting pickup may move in a frame (its bob); a flying one moves far more.
+constexpr float kRestingStep = 0.02f;
 
 const char* const kAbilities[][2] = {
     {"TNTFill", "TNTGenerar"}, {"BigFill", "GrowEscala"}, {"FastFill", "Fast"},
@@ -184,6 +187,9 @@ void Bot::read_page(host::App& app, int page) {
     if (std::find(refused_.begin(), refused_.end(), o.button) != refused_.end()) continue;
     offers_.push_back(o);
   }
+  // Tabs in a fixed order, so equal prices always pick the same offer wherever the bot stands.
+  std::stable_sort(offers_.begin(), offers_.end(),
+                   [](const Offer& a, const Offer& b) { return a.page < b.page; });
   seen_[page] = true;
 }
 
@@ -225,6 +231,7 @@ void Bot::think(host::App& app) {
     ++stats_.shop_visits;
     visit_ = Visit::Shopping;
     buys_this_visit_ = 0;
+    visit_steps_ = 0;
     seen_[0] = seen_[1] = false;
     offers_.clear();
     refused_.clear();
@@ -254,6 +261,8 @@ void Bot::visit_panel(host::App& app) {
     return;
   }
   const int page = ShownPage(app);
+  // Whatever the panel shows, a visit ends: a player does not stand in the shop forever.
+  if (++visit_steps_ > kMaxVisitSteps) visit_ = Visit::Leaving;
 
   if (visit_ == Visit::Shopping) {
     if (page == 0 || page == 1) {
@@ -357,6 +366,7 @@ void Bot::chase_pickups(host::App& app) {
   // fall past quickly and so come first.
   host::Vec2 best;
   float best_d = std::numeric_limits<float>::max();
+  std::vector<std::pair<const host::Entity*, host::Vec2>> seen;
   for (host::Entity* e : app.world().entity_list()) {
     const std::string& n = e->name();
     // Pickups are template clones named Mineral...(Clone) or PowerUp...(Clone); the name test
@@ -368,6 +378,13 @@ void Bot::chase_pickups(host::App& app) {
     // Only what is drawn: a collected power-up stays alive, hidden, while its effect runs.
     auto* sprite = e->get<host::Sprite>();
     if (sprite && (!sprite->enabled() || !sprite->visible || sprite->color.a <= 0.0f)) continue;
+    // A gem already collected flies off to its counter: resting ones only bob in place.
+    const host::Vec2 at = e->position();
+    seen.emplace_back(e, at);
+    auto was = std::find_if(last_seen_.begin(), last_seen_.end(),
+                            [e](const auto& p) { return p.first == e; });
+    if (!power && was != last_seen_.end() && host::Vec2::distance(was->second, at) > kRestingStep)
+      continue;
     host::Vec2 c = app.ui().screen_to_canvas(cam->world_to_screen(e->position()));
     // Only what is on screen and clear of the HUD strips.
     if (c.x < 60 || c.x > 1020 || c.y < 300 || c.y > 1650) continue;
@@ -378,6 +395,7 @@ void Bot::chase_pickups(host::App& app) {
       best = c;
     }
   }
+  last_seen_ = std::move(seen);
   if (best_d == std::numeric_limits<float>::max()) {
     release(app);
     return;

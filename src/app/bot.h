@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/app.h"
@@ -60,6 +61,8 @@ class Bot {
   int wait_frames_ = 0;
   bool holding_ = false;
   host::Vec2 finger_;
+  // Where each pickup on screen was last frame (identity only, never dereferenced).
+  std::vector<std::pair<const host::Entity*, host::Vec2>> last_seen_;
   double next_shop_ = 12.0;
   double next_ability_check_ = 2.0;
   double next_ad_ = 40.0;
@@ -70,6 +73,7 @@ class Bot {
 
   Visit visit_ = Visit::None;
   int buys_this_visit_ = 0;
+  int visit_steps_ = 0;
   bool seen_[2] = {false, false};  // both tabs read during this visit
   std::vector<Offer> offers_;
   std::vector<std::string> refused_;  // bought but nothing changed: not again this visit

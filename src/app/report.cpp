@@ -109,8 +109,12 @@ PacingReport::Row PacingReport::sample(host::App& app) const {
   for (int m = 0; m < 5; ++m) r.wallet[m] = prefs.get_int(keys::kWallet[size_t(m)]);
   for (int k = 0; k < keys::kBlockKinds; ++k)
     r.blocks_broken += prefs.get_int((keys::kBloquePrefix + std::to_string(k)).c_str());
-  for (size_t i = 0; i < tier_keys().size(); ++i)
-    r.tiers[i] = keys::GetInt(tier_keys()[i].c_str());
+  for (size_t i = 0; i < tier_keys().size(); ++i) {
+    const std::string& key = tier_keys()[i];
+    // The ability durations start at 5 s before anything is stored, as their buttons read them.
+    const bool duration = key == keys::kBig || key == keys::kFast || key == keys::kSplitter;
+    r.tiers[i] = duration && !prefs.has(key) ? 5 : keys::GetInt(key.c_str());
+  }
   for (host::Entity* e : world.entity_list()) {
     if (e->destroying()) continue;
     ++r.entities;
