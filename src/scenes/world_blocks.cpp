@@ -1,6 +1,9 @@
 // Block kinds 0 to 50, the seventeen biomes with their weights, and the block templates.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
+#include <string_view>
 
 #include "art/effects.h"
 #include "art/sounds.h"
@@ -84,8 +87,10 @@ std::vector<BlockKind> MakeKinds() {
   // clang-format on
 }
 
-// Biome recipes: (kind, weight). Minerals get rarer and richer with depth, emerald only in the
-// last groups; copper, which pays for the balls and most upgrades, shows in every biome.
+// Biome recipes: (kind, weight), ore weights before their mineral's richness. Minerals get
+// rarer and richer with depth: diamond from the fossils on, emerald as a trace from the quartz
+// caves and as veins in the last groups; copper shows in every biome. The opening biomes hold
+// little TNT, so their dense rock is dug by the pickaxe rather than blown open.
 struct Receta {
   const char* nombre;
   std::vector<std::pair<int, float>> pesos;
@@ -93,24 +98,41 @@ struct Receta {
 
 std::vector<Receta> MakeRecetas() {
   return {
-      {"Pradera", {{2, 55}, {3, 20}, {4, 10}, {24, 8}, {28, 14}, {38, 1.5f}}},
-      {"TierraProfunda", {{2, 35}, {3, 30}, {5, 12}, {24, 8}, {28, 16}, {8, 6}, {38, 2}}},
-      {"Arenas", {{6, 40}, {7, 30}, {25, 6}, {28, 10}, {29, 8}, {38, 2}, {39, 1}}},
-      {"Cantera", {{8, 45}, {5, 15}, {21, 12}, {29, 16}, {26, 8}, {30, 5}, {38, 2}}},
-      {"CuevaMusgosa", {{9, 40}, {8, 25}, {23, 10}, {29, 14}, {30, 8}, {27, 6}, {38, 2}}},
+      {"Pradera", {{2, 55}, {3, 20}, {4, 10}, {24, 8}, {28, 14}, {38, 0.5f}}},
+      {"TierraProfunda", {{2, 35}, {3, 30}, {5, 12}, {24, 8}, {28, 16}, {8, 6}, {38, 0.6f}}},
+      {"Arenas", {{6, 40}, {7, 30}, {25, 6}, {28, 10}, {29, 8}, {38, 0.6f}, {39, 0.3f}}},
+      {"Cantera", {{8, 45}, {5, 15}, {21, 12}, {29, 16}, {26, 8}, {30, 5}, {38, 0.6f}}},
+      {"CuevaMusgosa", {{9, 40}, {8, 25}, {23, 10}, {29, 14}, {30, 8}, {27, 6}, {38, 0.6f}}},
       {"Hongos", {{23, 45}, {3, 20}, {9, 15}, {28, 12}, {30, 9}, {32, 4}, {38, 3}, {39, 1}}},
       {"Granitos", {{10, 45}, {8, 20}, {29, 12}, {31, 10}, {27, 8}, {32, 6}, {38, 3}}},
-      {"Fosiles", {{21, 35}, {25, 25}, {7, 15}, {29, 12}, {30, 8}, {32, 7}, {38, 2}, {39, 2}}},
-      {"Glaciar", {{14, 35}, {13, 35}, {15, 12}, {29, 10}, {32, 7}, {30, 6}, {38, 2}}},
+      {"Fosiles", {{21, 35}, {25, 25}, {7, 15}, {29, 12}, {30, 8}, {32, 7}, {34, 1}, {38, 2}, {39, 2}}},
+      {"Glaciar", {{14, 35}, {13, 35}, {15, 12}, {29, 10}, {32, 7}, {30, 6}, {34, 1}, {38, 2}}},
       {"HieloAzul", {{15, 40}, {13, 25}, {17, 10}, {29, 10}, {32, 8}, {34, 4}, {39, 2}}},
       {"Pizarras", {{11, 45}, {8, 15}, {26, 12}, {29, 10}, {32, 9}, {34, 6}, {38, 3}}},
-      {"Cuarzos", {{17, 35}, {16, 25}, {22, 15}, {29, 10}, {34, 7}, {32, 7}, {39, 2}}},
-      {"Volcan", {{12, 35}, {20, 30}, {19, 12}, {29, 8}, {33, 9}, {34, 5}, {38, 4}}},
-      {"RioDeLava", {{19, 40}, {12, 25}, {29, 8}, {49, 8}, {50, 8}, {33, 6}, {38, 3}, {39, 2}}},
+      {"Cuarzos", {{17, 35}, {16, 25}, {22, 15}, {29, 10}, {34, 7}, {32, 7}, {37, 0.5f}, {39, 2}}},
+      {"Volcan", {{12, 35}, {20, 30}, {19, 12}, {29, 8}, {33, 9}, {34, 5}, {36, 0.5f}, {38, 4}}},
+      {"RioDeLava", {{19, 40}, {12, 25}, {29, 8}, {49, 8}, {50, 8}, {33, 6}, {36, 0.5f}, {38, 3}, {39, 2}}},
       {"Obsidiana", {{18, 45}, {12, 15}, {29, 8}, {35, 8}, {47, 8}, {36, 4}, {38, 3}}},
       {"Marmoles", {{22, 45}, {17, 15}, {29, 8}, {36, 8}, {35, 5}, {47, 5}, {39, 3}}},
       {"Abismo", {{48, 40}, {47, 20}, {18, 15}, {29, 8}, {37, 8}, {35, 6}, {49, 6}, {38, 3}, {39, 2}}},
   };
+}
+
+// Block life in biome b: rock has (6 + 0.3 b) times its base life, ore half its base life
+// growing a tenth per biome.
+constexpr float kDurezaRoca = 6.0f;
+constexpr float kCrecimientoRoca = 0.3f;
+constexpr float kVidaMineral = 0.5f;
+constexpr float kCrecimientoMineral = 0.1f;
+
+// Ore weights of the recipes are multiplied by their mineral's richness: the rarer minerals
+// pay for the dearer tiers and ball sets, so they are the richer veins where they occur.
+constexpr std::array<float, 5> kRiqueza{1.5f, 5.0f, 5.0f, 8.0f, 10.0f};
+
+float Riqueza(const char* mineral) {
+  for (size_t m = 0; m < keys::kWallet.size(); ++m)
+    if (std::string_view(mineral) == keys::kWallet[m]) return kRiqueza[m];
+  return 1.0f;
 }
 
 host::ClipPtr Sonido(const std::string& nombre) { return art::sound(nombre); }
@@ -160,7 +182,12 @@ const std::vector<BlockKind>& block_kinds() {
 
 int vida_en_bioma(const BlockKind& k, int bioma) {
   if (k.vida <= 0) return 0;
-  return int(std::lround(float(k.vida) * (1.0f + 0.3f * float(bioma))));
+  const float b = float(bioma);
+  // Ore stays easy to break (minerals are the reward); rock is dense from the start, so the
+  // opening biomes last a while against the first pickaxe, and hardens with depth.
+  const float f = k.mineral ? kVidaMineral * (1.0f + kCrecimientoMineral * b)
+                            : kDurezaRoca + kCrecimientoRoca * b;
+  return std::max(1, int(std::lround(float(k.vida) * f)));
 }
 
 // Defined in world_tiers.cpp: the TNT charges and the pickaxe template.
@@ -200,7 +227,7 @@ const WorldTemplates& world_templates() {
         // Names carry the biome: the restore finds templates by name, and each biome's life
         // differs.
         b.bloques.push_back(bloque(k, int(i), std::string(k.nombre) + "_" + std::to_string(i)));
-        b.probabilidades.push_back(peso);
+        b.probabilidades.push_back(k.mineral ? peso * Riqueza(k.mineral) : peso);
       }
       t.biomas.push_back(std::move(b));
       t.nombresBiomas.push_back(recetas[i].nombre);
