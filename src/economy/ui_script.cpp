@@ -113,8 +113,15 @@ void UIScript::OnFrame() {
       timerFast -= dt;
     }
   }
-  // The desktop's back key: opens the in-game panel during play.
+  // The back key opens the in-game panel when no window took it (the panel's own Continue
+  // button is the back button while it is open).
   if (!mainMenu && host::input().key_went_down("Escape")) AppearPanel();
+}
+
+// A player who switches away finds the dive paused, as a phone pauses a game sent to the
+// background; Continue resumes it.
+void UIScript::OnFocus(bool focused) {
+  if (!focused && !mainMenu) AppearPanel();
 }
 
 // ---------------------------------------------------------------- HUD

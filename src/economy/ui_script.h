@@ -102,6 +102,7 @@ class UIScript : public host::Component {
   void OnCreate() override;
   void OnStartup() override;
   void OnFrame() override;
+  void OnFocus(bool focused) override;
 
   // ---- HUD ----
   void UpdateUI();

@@ -137,7 +137,7 @@ Overlay BuildOverlay(World& w, const Pitch& pitch, Color card, const std::string
     Text(w, "AdInstallText", &cta.entity(), {0, 0}, {540, 120}, "Learn more", 54, kInk);
     o.countdown = &Text(w, "AdCountdown", root, {-220, 720}, {560, 90}, "", 48).entity();
     Image& close = Box(w, "AdClose", root, {330, 720}, {300, 120}, Color::white(), 60);
-    Clickable(close, std::move(on_close));
+    Clickable(close, std::move(on_close)).back = true;
     Text(w, "AdCloseText", &close.entity(), {0, 0}, {280, 110}, "Close", 52, kInk);
     o.root = root;
     o.close = &close.entity();

@@ -137,6 +137,9 @@ bool App::frame(float dt) {
     return false;
   }
   ui_.process_input(*world_);
+  // Esc is the back key: it closes the topmost window first; the game sees it only when
+  // nothing took it.
+  if (input_.key_went_down("Escape") && ui_.press_back(*world_)) input_.consume_key("Escape");
   time_.begin_frame(dt);
   // 2-7.
   world_->frame();

@@ -19,6 +19,9 @@ class Input {
 
   // Key names are SDL's ("O", "Escape", "F11").
   bool key_went_down(const std::string& key) const { return keys_down_.count(key) > 0; }
+  // A key something already acted on this frame (Esc that closed a window) reads as not
+  // pressed for the rest of the frame.
+  void consume_key(const std::string& key) { keys_down_.erase(key); }
 
   // Feeding side (frame loop, SDL events, scripts, tests).
   void begin_frame();  // clears the went-down / went-up flags

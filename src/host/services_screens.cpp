@@ -84,6 +84,7 @@ Entity& frame(World& w, Entity*& root_out, const std::string& title) {
   Image& close = image(w, window, "PlatformClose", {0, kWindowH / 2 - 90}, {420, 110}, kAccent, 55);
   close.catches_input = true;
   auto& button = close.entity().add<Button>();
+  button.back = true;
   button.add_listener([root_ref] {
     if (Entity* r = root_ref.get()) r->destroy();
   });

@@ -154,6 +154,30 @@ Entity* Ui::find_shown(World& world, const std::string& name) const {
 
 void Ui::process_input(World& world) { process_input(world, App::current().input()); }
 
+bool Ui::press_back(World& world) {
+  auto widgets = widgets_in_draw_order(world);
+  bool shaded = false;
+  for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+    Widget* w = *it;
+    Entity& e = w->entity();
+    Button* b = e.get<Button>();
+    if (b && b->back && b->accepts_press() && w == b->image()) {
+      Rect r = b->image()->canvas_rect();
+      if (press_target(hit_test(world, {r.x + r.w * 0.5f, r.y + r.h * 0.5f})) == &e) {
+        if (on_button_click) on_button_click(*b);
+        b->click();
+        return true;
+      }
+    }
+    if (w->catches_input) {
+      Rect r = w->canvas_rect();
+      shaded = shaded || (r.x <= 0.5f && r.y <= 0.5f && r.x + r.w >= kCanvasWidth - 0.5f &&
+                          r.y + r.h >= kCanvasHeight - 0.5f);
+    }
+  }
+  return shaded;
+}
+
 // What a press on `hit` acts on: the nearest button at or above it (an icon or caption image
 // on a button passes the press up, as a finger on the icon means the button), else `hit`.
 Entity* Ui::press_target(Entity* hit) {

@@ -85,6 +85,7 @@ class Image : public Widget {
 class Button : public Component {
  public:
   bool interactable = true;
+  bool back = false;  // Esc presses it while it is the topmost such button a finger could press
   Color normal_tint = Color::white();
   Color pressed_tint{0.78f, 0.78f, 0.78f, 1.0f};
   Color disabled_tint{0.6f, 0.6f, 0.6f, 0.55f};
@@ -144,6 +145,10 @@ class Ui {
   // released over it again; a slider follows the pointer while held.
   void process_input(World& world);  // the App's input
   void process_input(World& world, const Input& input);
+  // The back key (Esc): clicks the topmost back button that a press could reach now (not
+  // covered by a window or shade above it). True when Esc was used: a button was clicked, or
+  // a full-screen shade that catches input is up (an ad's countdown) and swallows it.
+  bool press_back(World& world);
   // True from a press that landed on a widget until the frame it is released (the game
   // ignores that press, its drag and its release).
   bool pointer_over_ui() const { return pointer_over_ui_; }

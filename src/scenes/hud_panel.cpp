@@ -92,7 +92,7 @@ void build_hud_panel(host::World& w, GameScene& scene, UIScript& ui) {
                                   {185.0f, kPanelSize.y * 0.5f - kPanelCloseRowHeight * 0.5f},
                                   {510.0f, 112.0f}, kButtonAlt, 56.0f, 5.0f, kInk);
   UIScript* self = &ui;
-  hud::MakeButton(close, [self] { self->HiddenPanel(); });
+  hud::MakeButton(close, [self] { self->HiddenPanel(); }).back = true;
   Text(w, "HiddenPanelTexto", &close.entity(), {0.0f, 0.0f}, {490.0f, 100.0f}, "Continue", kBody);
 
   // ---- the upgrade page ----

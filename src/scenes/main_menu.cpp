@@ -26,6 +26,13 @@
 namespace scenes {
 namespace {
 
+// Esc presses the close and cancel buttons of the menu's windows.
+host::Image& EsAtras(host::Image& boton) {
+  if (auto* b = boton.entity().get<host::Button>()) b->back = true;
+  return boton;
+}
+
+
 using host::Color;
 using host::Vec2;
 
@@ -132,8 +139,8 @@ void build_main_menu(host::World& world) {
     menu.Panel = host::Ref<host::Animator>(&Animar(panel.entity(), menu::DimController()));
     host::Image& settings = Ventana(world, "SettingsWindow", &canvas, kVentana);
     host::Entity& sw = settings.entity();
-    menu::Boton(world, "SettingsCerrar", &sw, {380, -660}, {110, 110}, style::kDanger, "X",
-                style::kHeading, style::kText, Llamar(menu, &Menui::SettingsCerrar));
+    EsAtras(menu::Boton(world, "SettingsCerrar", &sw, {380, -660}, {110, 110}, style::kDanger, "X",
+                style::kHeading, style::kText, Llamar(menu, &Menui::SettingsCerrar)));
 
     host::Entity& ui = hud::Node(world, "UI", &sw, {0, 0});
     hud::Text(world, "SettingsTitle", &ui, {0, -660}, {700, 90}, "SETTINGS", style::kHeading,
@@ -176,8 +183,8 @@ void build_main_menu(host::World& world) {
               style::kBody, style::kText);
     hud::Text(world, "DeleteText2", &del, {0, -30}, {840, 60}, "progress and the mine are lost.",
               style::kBody, style::kText);
-    menu::Boton(world, "NoDelete", &del, {-200, 160}, {340, 130}, style::kButtonAlt, "CANCEL",
-                style::kBody, style::kText, Llamar(menu, &Menui::NoDelete));
+    EsAtras(menu::Boton(world, "NoDelete", &del, {-200, 160}, {340, 130}, style::kButtonAlt, "CANCEL",
+                style::kBody, style::kText, Llamar(menu, &Menui::NoDelete)));
     menu::Boton(world, "YesDelete", &del, {200, 160}, {340, 130}, style::kDanger, "DELETE",
                 style::kBody, style::kText, Llamar(menu, &Menui::YesDelete));
     menu.DeleteUI = host::Ref<host::Animator>(&Animar(del, menu::WindowController()));
@@ -187,8 +194,8 @@ void build_main_menu(host::World& world) {
                                   style::kBody, style::kText);
     text.wrap = true;  // messages come from other parts too; long ones take two lines
     menu.textMessage = host::Ref<host::Label>(&text);
-    menu::Boton(world, "OkButtonMessage", &msg, {0, 140}, {320, 120}, style::kGood, "OK",
-                style::kBody, style::kText, Llamar(menu, &Menui::OkButtonMessage));
+    EsAtras(menu::Boton(world, "OkButtonMessage", &msg, {0, 140}, {320, 120}, style::kGood, "OK",
+                style::kBody, style::kText, Llamar(menu, &Menui::OkButtonMessage)));
     menu.MessageUI = host::Ref<host::Animator>(&Animar(msg, menu::WindowController()));
 
     menu.Transition = host::Ref<host::Animator>(&menu::Transicion(world, &canvas));

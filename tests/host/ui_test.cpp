@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -241,6 +242,86 @@ TEST_F(UiTest, SliderFollowsTheDragAndReportsChanges) {
   EXPECT_EQ(seen.size(), 3u);
   s.set_value(7.0f);
   EXPECT_FLOAT_EQ(seen.back(), 1.0f);
+}
+
+// Esc presses the topmost back button a finger could reach; a full-screen shade swallows it.
+TEST_F(UiTest, BackKeyPressesTheTopmostReachableBackButton) {
+  // Each case builds under its own root; the root is switched off afterwards.
+  Entity* root = nullptr;
+  auto back = [&](const char* name, Vec2 at, Entity* parent = nullptr) -> Button& {
+    Button& b = button(name, at, {200, 100}, parent ? parent : root);
+    b.back = true;
+    return b;
+  };
+  auto cover = [&](const char* name, Vec2 size) -> Entity& {
+    Entity& e = world_.create(name, root);
+    e.set_local_position({540, 960});
+    e.add<Image>().size = size;
+    return e;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> build;
+    bool used;            // press_back's answer
+    const char* clicked;  // the one button clicked, or nullptr
+  };
+  const Case cases[] = {
+      {"no back button", [&] { button("Plain", {540, 960}, {200, 100}, root); }, false, nullptr},
+      {"one back button", [&] { back("Close", {540, 960}); }, true, "Close"},
+      {"the later of two",
+       [&] {
+         back("Under", {300, 500});
+         back("Over", {700, 1500});
+       },
+       true, "Over"},
+      {"a higher layer wins over creation order",
+       [&] {
+         back("High", {300, 500}).image()->layer = 5;
+         back("Low", {700, 1500});
+       },
+       true, "High"},
+      {"a dialog over the window: its own back button is used",
+       [&] {
+         back("Settings", {540, 960});
+         back("Cancel", {0, 100}, &cover("Dialog", {600, 400}));
+       },
+       true, "Cancel"},
+      {"covered by a dialog without one: not used",
+       [&] {
+         back("Settings", {540, 960});
+         cover("Dialog", {600, 400});
+       },
+       false, nullptr},
+      {"covered by a full-screen shade: swallowed",
+       [&] {
+         back("PanelClose", {540, 960});
+         cover("AdShade", {1080, 1920});
+       },
+       true, nullptr},
+      {"a switched-off back button is passed over",
+       [&] {
+         back("Beneath", {300, 500});
+         back("Off", {700, 1500}).interactable = false;
+       },
+       true, "Beneath"},
+      {"a hidden window's button is passed over",
+       [&] {
+         back("Beneath", {300, 500});
+         back("Hidden", {700, 1500}).entity().set_active(false);
+       },
+       true, "Beneath"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    root = &world_.create("Case", &canvas_);
+    clicks_.clear();
+    c.build();
+    EXPECT_EQ(ui().press_back(world_), c.used);
+    std::map<std::string, int> want;
+    if (c.clicked) want[c.clicked] = 1;
+    EXPECT_EQ(clicks_, want);
+    root->set_active(false);
+  }
 }
 
 TEST(CanvasFitTest, CanvasIsScaledUniformlyAndCentred) {
