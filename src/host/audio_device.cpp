@@ -2,13 +2,16 @@
 // (finer than the mixer's 0..128 steps), and an optional capture of the mixed output to WAV.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <array>
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <mutex>
 
 #include "host/audio.h"
+#include "host/log.h"
 
 namespace host {
 namespace {
@@ -69,6 +72,32 @@ class WavCapture {
   std::mutex mu_;
 };
 
+// ALSA prints a dozen lines of its own to stderr when a machine has no sound card, before SDL
+// reports the failure that the game turns into one warning. SDL loads ALSA at run time; the
+// same library, loaded here first, takes a handler that sends those lines to the debug log.
+void alsa_to_debug_log(const char* file, int line, const char* function, int err,
+                       const char* fmt, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt, args);
+  va_end(args);
+  (void)file, (void)line, (void)function, (void)err;
+  log::debug(std::string("ALSA: ") + text);
+}
+
+void quiet_alsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!lib) return;  // no ALSA at all: nothing to quiet
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+  if (set) set(&alsa_to_debug_log);
+  // The library stays loaded, so the handler stays in place for SDL.
+}
+
 class DeviceAudio : public AudioBackend {
  public:
   ~DeviceAudio() override {
@@ -82,6 +111,7 @@ class DeviceAudio : public AudioBackend {
   }
 
   bool open(std::string* error, const std::string& capture_wav) {
+    quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       if (error) *error = std::string("audio init failed: ") + SDL_GetError();
       return false;
