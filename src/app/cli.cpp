@@ -101,6 +101,11 @@ int run_cli(int argc, char** argv) {
   add_game_options(play, play_opts, play_size);
   play->add_flag("--fullscreen", play_opts.fullscreen, "Start full screen");
   play->add_option("--capture-audio", play_opts.capture_audio, "Also record the sound to a WAV");
+  Length play_len;
+  add_length_options(play, play_len);
+  play_len.frames_opt->description("Quit after this many frames (default: when closed)");
+  play_len.seconds_opt->description("Quit after this many seconds of frames at 60 a second");
+  play->add_option("--input", play_opts.input, "Input script")->check(CLI::ExistingFile);
 
   CLI::App* sim = cli.add_subcommand("sim", "Run headless at a fixed 1/60 s frame time");
   add_game_options(sim, sim_opts, sim_size);
@@ -177,7 +182,8 @@ int run_cli(int argc, char** argv) {
   }
 
   auto finish = [](RunOptions& o, const std::string& size) {
-    if (!size.empty()) parse_size(size, &o.width, &o.height);
+    o.size_given = !size.empty();
+    if (o.size_given) parse_size(size, &o.width, &o.height);
   };
 
   if (sim->parsed()) {
@@ -206,9 +212,11 @@ int run_cli(int argc, char** argv) {
   if (icon->parsed()) return run_icon(icon_size, icon_out);
   if (play->parsed()) {
     finish(play_opts, play_size);
+    play_opts.frames = frames_of(play_len, -1);
     return run_play(play_opts);
   }
   finish(root_opts, root_size);
+  root_opts.frames = -1;
   return run_play(root_opts);
 }
 

@@ -11,9 +11,10 @@ struct RunOptions {
   std::string data_dir;        // empty: the usual place (see host::resolve_data_dir)
   uint64_t seed = 0x5eed;
   int width = 540, height = 960;
+  bool size_given = false;  // --size: otherwise play reopens the window as it was left
   bool fullscreen = false;
   bool verbose = false;
-  long frames = 0;    // sim and shot
+  long frames = 0;    // sim and shot; play: -1 runs until the window closes
   std::string input;  // input script file
   bool bot = false;
   bool json = false;

@@ -12,6 +12,7 @@
 #include "app/summary.h"
 #include "host/app.h"
 #include "host/log.h"
+#include "host/window_state.h"
 #include "scenes/scenes.h"
 
 namespace app {
@@ -186,16 +187,29 @@ int run_shot(const RunOptions& o) {
 }
 
 int run_play(const RunOptions& o) {
+  std::vector<host::ScriptEvent> events;
+  std::string error;
+  if (!o.input.empty() && !load_script(o.input, &events, &error)) {
+    std::cerr << "pickfall: " << error << "\n";
+    return kExitUsage;
+  }
   auto app = make_app("pickfall", o, false);
   if (!app) return kExitFailure;
-  std::string error;
+  const std::string& dir = app->options().data_dir;
+  host::WindowState state;
+  if (!dir.empty()) {
+    std::string why;
+    if (host::load_window_state(dir, &state, &why) == host::WindowStateRead::Bad)
+      host::log::warning(why + "; the window opens at its usual size");
+  }
   host::WindowOptions wo;
-  wo.width = o.width;
-  wo.height = o.height;
-  wo.fullscreen = o.fullscreen;
+  wo.width = o.size_given ? o.width : state.width;
+  wo.height = o.size_given ? o.height : state.height;
+  wo.fullscreen = o.fullscreen || (!o.size_given && state.fullscreen);
+  wo.maximized = !o.size_given && !wo.fullscreen && state.maximized;
   auto renderer = host::make_window_renderer(wo, &error);
   if (!renderer) {
-    std::cerr << "pickfall: cannot open a window: " << error << "\n";
+    std::cerr << "pickfall: " << error << "\n";
     return kExitFailure;
   }
   app->set_renderer(std::move(renderer));
@@ -206,7 +220,19 @@ int run_play(const RunOptions& o) {
   }
   app->set_audio(std::move(audio));
   start_scene(*app, o.scene);
-  app->run_window();
+  app->set_script(std::move(events));
+  app->run_window(o.frames);
+  if (!app->quitting()) app->quit();  // after --frames: leave as a player closing the window
+  if (!dir.empty()) {
+    host::Renderer& r = *app->renderer();
+    r.windowed_size(&state.width, &state.height);
+    state.fullscreen = r.fullscreen();
+    state.maximized = r.maximized();
+    std::string why;
+    if (!host::save_window_state(dir, state, &why))
+      host::log::warning("the window's size is not kept: " + why);
+  }
+  if (!app->script_error().empty()) return kExitFailure;
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "host/frame_pacer.h"
 #include "host/log.h"
 
 namespace host {
@@ -267,9 +268,15 @@ void App::poll_window_events() {
         }
         break;
       }
-      case SDL_KEYDOWN:
-        if (!ev.key.repeat) input_.key(SDL_GetKeyName(ev.key.keysym.sym));
+      case SDL_KEYDOWN: {
+        if (ev.key.repeat) break;
+        const SDL_Keycode k = ev.key.keysym.sym;
+        // F11, or Alt+Enter, switches between the window and full screen.
+        if (renderer_ && (k == SDLK_F11 || (k == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))))
+          renderer_->set_fullscreen(!renderer_->fullscreen());
+        input_.key(SDL_GetKeyName(k));
         break;
+      }
       case SDL_WINDOWEVENT:
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
@@ -282,10 +289,16 @@ void App::poll_window_events() {
             focus(false);
             break;
           case SDL_WINDOWEVENT_MINIMIZED:
+            minimized_ = true;
             if (!paused_) pause(true);
             break;
           case SDL_WINDOWEVENT_RESTORED:
+            minimized_ = false;
             if (paused_) pause(false);
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+            minimized_ = false;
             break;
           default:
             break;
@@ -298,7 +311,7 @@ void App::poll_window_events() {
   }
 }
 
-void App::run_window() {
+void App::run_window(long max_frames) {
   if (!renderer_) {
     WindowOptions wo;
     wo.width = options_.screen_width;
@@ -311,21 +324,21 @@ void App::run_window() {
     }
   }
   window_mode_ = true;
+  FramePacer pacer(renderer_->vsync(), renderer_->refresh_rate());
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = double(SDL_GetPerformanceFrequency());
-  for (;;) {
+  for (long n = 0; max_frames < 0 || n < max_frames; ++n) {
     Uint64 now = SDL_GetPerformanceCounter();
     float dt = float(double(now - last) / freq);
     last = now;
     if (options_.fixed_step) dt = 1.0f / 60.0f;
     dt = std::clamp(dt, 0.0f, kMaxWindowFrame);
     if (!frame(dt)) break;
-    renderer_->draw(*world_);
-    // Without vsync, leave the processor some room.
-    double spent = double(SDL_GetPerformanceCounter() - now) / freq;
-    if (spent < 1.0 / 240.0) SDL_Delay(Uint32((1.0 / 240.0 - spent) * 1000.0));
+    if (!minimized_) renderer_->draw(*world_);
+    pacer.frame_done(minimized_);
   }
   window_mode_ = false;
+  log::info(pacer.summary());
 }
 
 }  // namespace host

@@ -80,8 +80,10 @@ class App {
   // Runs one frame of `dt` unscaled seconds (1/60 in fixed-step mode). Returns false once
   // the app has quit.
   bool frame(float dt);
-  // Window mode: polls SDL events, runs frames at the display's pace until quit.
-  void run_window();
+  // Window mode: polls SDL events, runs frames at the display's pace (vsync, else at most
+  // 60 a second) until quit, or for at most `max_frames` when that is 0 or more. Logs the
+  // frame pacing it measured.
+  void run_window(long max_frames = -1);
   // Headless: input script events are applied at their frame numbers (frame 0 is the first
   // frame() call). Events of frames already run apply at the next frame.
   void set_script(std::vector<ScriptEvent> events);
@@ -121,6 +123,7 @@ class App {
   bool release_pending_ = false;  // a scripted click lets go on the next frame
   bool window_mode_ = false;
   bool paused_ = false;
+  bool minimized_ = false;  // nothing is drawn meanwhile
   int lock_fd_ = -1;
 };
 

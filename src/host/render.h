@@ -141,20 +141,41 @@ class Renderer {
   // Writes the last drawn frame (offscreen surface, or read back from the window); false with
   // `error` on failure.
   virtual bool save_png(const std::string& path, std::string* error) = 0;
+
+  // The window's side (an offscreen surface has none of it).
+  virtual bool has_window() const { return false; }
+  virtual bool fullscreen() const { return false; }
+  // Full screen at the desktop's resolution, or back to the window; false when refused.
+  virtual bool set_fullscreen(bool /*on*/) { return false; }
+  virtual bool maximized() const { return false; }
+  // The size the window has, or had last, when neither full screen nor maximised: what to
+  // reopen it at.
+  virtual void windowed_size(int* w, int* h) const {
+    *w = width();
+    *h = height();
+  }
+  // Presents wait for the display's refresh (asked for and granted by the driver).
+  virtual bool vsync() const { return false; }
+  // The display's refresh rate in frames per second (0 when unknown).
+  virtual int refresh_rate() const { return 0; }
 };
 
 struct WindowOptions {
-  int width = 540, height = 960;
+  int width = 540, height = 960;  // shrunk, keeping the shape, to fit the desktop
   bool fullscreen = false;
+  bool maximized = false;
   bool vsync = true;
   std::string title = "Pickfall";
 };
 
 // A resizable portrait window with vsync; presents at the end of every draw. Initialises SDL's
-// video subsystem when needed. Window and drawable sizes agree (no high-DPI scaling), so
-// mouse coordinates are screen pixels.
+// video subsystem when needed: with SDL_VIDEODRIVER unset it looks only for an X11 or Wayland
+// display, and fails with a plain reason when there is none (SDL would otherwise fall back to
+// an invisible window). Fails too when no font can be loaded (see text.h). Window and
+// drawable sizes agree (no high-DPI scaling), so mouse coordinates are screen pixels.
 std::unique_ptr<Renderer> make_window_renderer(const WindowOptions& options, std::string* error);
-// An RGBA surface drawn by SDL's software renderer; needs no display or video driver.
+// An RGBA surface drawn by SDL's software renderer; needs no display or video driver, but a
+// font.
 std::unique_ptr<Renderer> make_offscreen_renderer(int width, int height, std::string* error);
 
 // Writes a CPU texture as a PNG with its alpha; false with `error` on failure.

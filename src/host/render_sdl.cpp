@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include "host/render.h"
 #include "host/text.h"
 #include "host/ui.h"
+#include "host/window_state.h"
 #include "host/world.h"
 
 namespace host {
@@ -69,7 +71,56 @@ class SdlRenderer final : public Renderer {
   void draw(World& world) override;
   bool save_png(const std::string& path, std::string* error) override;
 
+  bool has_window() const override { return window_ != nullptr; }
+  bool fullscreen() const override {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  }
+  bool set_fullscreen(bool on) override {
+    if (!window_) return false;
+    if (on) remember_windowed_size();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      log::warning(std::string("Cannot switch full screen ") + (on ? "on" : "off") + ": " +
+                   SDL_GetError());
+      return false;
+    }
+    // Back at the size it had, whether or not the driver remembers it.
+    if (!on && windowed_w_ > 0 && windowed_h_ > 0)
+      SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+    return true;
+  }
+  bool maximized() const override {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+  }
+  void windowed_size(int* w, int* h) const override {
+    const_cast<SdlRenderer*>(this)->remember_windowed_size();
+    *w = windowed_w_ > 0 ? windowed_w_ : width();
+    *h = windowed_h_ > 0 ? windowed_h_ : height();
+  }
+  bool vsync() const override {
+    SDL_RendererInfo info;
+    return window_ && SDL_GetRendererInfo(r_, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  }
+  int refresh_rate() const override {
+    SDL_DisplayMode mode;
+    if (!window_ || SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+    return mode.refresh_rate;
+  }
+  const TextCache& text() const { return *text_; }
+  void set_windowed_size(int w, int h) {
+    windowed_w_ = w;
+    windowed_h_ = h;
+  }
+
  private:
+  // Kept while the window is plain (neither full screen nor maximised).
+  void remember_windowed_size() {
+    if (!window_) return;
+    Uint32 f = SDL_GetWindowFlags(window_);
+    if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+  }
+
   SDL_Texture* upload(const TexturePtr& t);
   TexturePtr mask(int w, int h, int radius);
   TexturePtr unrolled(const TexturePtr& t, int nx, int ny, int k);
@@ -93,6 +144,7 @@ class SdlRenderer final : public Renderer {
   void shape(const TexturePtr& tex, const SDL_FRect& r, FillMethod fill, float amount, Color c);
 
   SDL_Window* window_;
+  int windowed_w_ = 0, windowed_h_ = 0;
   SDL_Renderer* r_;
   SDL_Surface* surface_;
   std::unique_ptr<TextCache> text_;
@@ -600,6 +652,7 @@ void SdlRenderer::draw_ui(World& world) {
 
 void SdlRenderer::draw(World& world) {
   ++frame_;
+  remember_windowed_size();
   SDL_GetRendererOutputSize(r_, &w_, &h_);
   fit_ = canvas_fit(w_, h_);
   Camera* cam = Camera::first_in(world);
@@ -656,6 +709,47 @@ bool SdlRenderer::save_png(const std::string& path, std::string* error) {
 
 }  // namespace
 
+namespace {
+
+// A renderer that cannot draw text is no use to a player: say why instead.
+std::unique_ptr<Renderer> with_text(std::unique_ptr<SdlRenderer> r, std::string* error) {
+  if (!r->text().available()) {
+    if (error) *error = r->text().error();
+    return nullptr;
+  }
+  return r;
+}
+
+// Which of SDL's drivers may show the window. Unset, SDL would try every driver and end on
+// an offscreen one that shows nothing; only the desktop ones are asked for here.
+bool pick_video_driver(std::string* error) {
+  auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  if (!env("SDL_VIDEODRIVER").empty()) return true;  // the user's choice, as it is
+  const bool x11 = !env("DISPLAY").empty(), wayland = !env("WAYLAND_DISPLAY").empty();
+  if (!x11 && !wayland) {
+    if (error)
+      *error = "no display to open the game window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+  return true;
+}
+
+// The window's size, shrunk with its shape kept to fit the desktop it opens on.
+void fit_to_desktop(int* w, int* h) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  if (*w <= usable.w && *h <= usable.h) return;
+  const double k = std::min(double(usable.w) / *w, double(usable.h) / *h);
+  *w = std::max(kMinWindowWidth, int(*w * k));
+  *h = std::max(kMinWindowHeight, int(*h * k));
+}
+
+}  // namespace
+
 std::unique_ptr<Renderer> make_offscreen_renderer(int width, int height, std::string* error) {
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
     if (error)
@@ -674,7 +768,7 @@ std::unique_ptr<Renderer> make_offscreen_renderer(int width, int height, std::st
     SDL_FreeSurface(surface);
     return nullptr;
   }
-  return std::make_unique<SdlRenderer>(nullptr, r, surface);
+  return with_text(std::make_unique<SdlRenderer>(nullptr, r, surface), error);
 }
 
 bool save_texture_png(const Texture& texture, const std::string& path, std::string* error) {
@@ -701,19 +795,28 @@ bool save_texture_png(const Texture& texture, const std::string& path, std::stri
 }
 
 std::unique_ptr<Renderer> make_window_renderer(const WindowOptions& options, std::string* error) {
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
-    return nullptr;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (!pick_video_driver(error)) return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      const char* display = std::getenv("DISPLAY");
+      if (error)
+        *error = std::string("cannot reach the display") +
+                 (display && *display ? std::string(" ") + display : std::string()) + " (" +
+                 SDL_GetError() + ")";
+      return nullptr;
+    }
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_Window* window =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       options.width, options.height, flags);
+  int w = options.width, h = options.height;
+  fit_to_desktop(&w, &h);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
+                 (options.maximized ? SDL_WINDOW_MAXIMIZED : 0);
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window) {
     if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, 180, 320);
+  SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
   Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, rflags);
   if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);  // no GPU: still playable
@@ -722,7 +825,18 @@ std::unique_ptr<Renderer> make_window_renderer(const WindowOptions& options, std
     SDL_DestroyWindow(window);
     return nullptr;
   }
-  return std::make_unique<SdlRenderer>(window, r, nullptr);
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(r, &info);
+  SDL_DisplayMode mode{};
+  SDL_GetWindowDisplayMode(window, &mode);
+  SDL_GetWindowSize(window, &w, &h);
+  log::info(std::string("Window: ") + std::to_string(w) + "x" + std::to_string(h) + " on " +
+            SDL_GetCurrentVideoDriver() + ", renderer " + (info.name ? info.name : "?") +
+            ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : " without vsync") +
+            ", display " + std::to_string(mode.refresh_rate) + " Hz");
+  auto out = std::make_unique<SdlRenderer>(window, r, nullptr);
+  out->set_windowed_size(w, h);  // what leaving full screen or a maximised state goes back to
+  return with_text(std::move(out), error);
 }
 
 }  // namespace host

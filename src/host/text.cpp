@@ -2,6 +2,7 @@
 #include "host/text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "host/log.h"
@@ -23,20 +24,37 @@ std::string find_font_file(bool bold) {
 
 TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
   if (TTF_Init() != 0) {
-    log::error(std::string("Text: SDL_ttf failed to start: ") + TTF_GetError());
+    error_ = std::string("SDL_ttf failed to start: ") + TTF_GetError();
+    log::error("Text: " + error_);
     return;
   }
-  paths_[0] = find_font_file(false);
-  paths_[1] = find_font_file(true);
-  if (paths_[0].empty() && paths_[1].empty()) {
-    log::error(std::string("Text: DejaVu Sans not found under ") + kFontDir +
-               " (install fonts-dejavu-core); labels will not be drawn");
+  const char* chosen = std::getenv(kFontEnv);
+  if (chosen && *chosen) {
+    paths_[0] = paths_[1] = chosen;
+    embolden_ = true;
+  } else {
+    paths_[0] = find_font_file(false);
+    paths_[1] = find_font_file(true);
+    if (paths_[0].empty() && paths_[1].empty()) {
+      error_ = std::string("no font: DejaVu Sans is not under ") + kFontDir +
+               " (install fonts-dejavu-core, or set " + kFontEnv + " to a .ttf file)";
+      TTF_Quit();
+      return;
+    }
+    // One face stands in for the other if only one is installed.
+    if (paths_[0].empty()) paths_[0] = paths_[1];
+    if (paths_[1].empty()) paths_[1] = paths_[0];
+  }
+  // Open one now, so a file that is missing or no font is reported before the first frame.
+  TTF_Font* probe = TTF_OpenFont(paths_[0].c_str(), 16);
+  if (!probe) {
+    error_ = "cannot load the font " + paths_[0] +
+             (embolden_ ? std::string(" (from ") + kFontEnv + ")" : std::string()) + ": " +
+             TTF_GetError();
     TTF_Quit();
     return;
   }
-  // One face stands in for the other if only one is installed.
-  if (paths_[0].empty()) paths_[0] = paths_[1];
-  if (paths_[1].empty()) paths_[1] = paths_[0];
+  TTF_CloseFont(probe);
   available_ = true;
 }
 
@@ -62,6 +80,7 @@ TTF_Font* TextCache::font(int px, bool bold, int outline_px) {
     return nullptr;
   }
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  if (bold && embolden_) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
   if (outline_px > 0) TTF_SetFontOutline(f, outline_px);
   fonts_[key] = f;
   return f;

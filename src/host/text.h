@@ -15,6 +15,8 @@ namespace host {
 
 // The DejaVu Sans file (Bold when `bold`), or "" when it is missing.
 std::string find_font_file(bool bold);
+// $PICKFALL_FONT, when set, names the one font file used instead (bold drawn from it).
+constexpr const char* kFontEnv = "PICKFALL_FONT";
 
 class TextCache {
  public:
@@ -34,6 +36,7 @@ class TextCache {
   int line_skip(int px, bool bold);  // distance between baselines
   int text_width(const std::string& text, int px, bool bold);
   bool available() const { return available_; }
+  const std::string& error() const { return error_; }  // why not available
 
   // Frees lines no label has asked for in a while.
   void end_frame();
@@ -44,6 +47,8 @@ class TextCache {
 
   SDL_Renderer* renderer_;
   bool available_ = false;
+  bool embolden_ = false;  // one file serves both faces: bold is drawn from the regular one
+  std::string error_;
   std::string paths_[2];
   std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
   struct Entry {

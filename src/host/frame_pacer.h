@@ -1,0 +1,46 @@
+// Frame pacing of the window: with vsync the present waits for the display; without it (or
+// when the driver grants vsync but presents return at once, as under Xvfb) the loop sleeps
+// to the next 1/60 s mark. It sleeps, never spins. It also keeps the frame times for the
+// figure logged at the end of a run.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class FramePacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr double kCapFps = 60.0;
+
+  // `now` and `sleep_until` stand in for the clock in tests.
+  FramePacer(bool vsync, int refresh_hz, std::function<Clock::time_point()> now = Clock::now,
+             std::function<void(Clock::time_point)> sleep_until = nullptr);
+
+  // After each frame is presented (or skipped while `idle`, e.g. minimised: then it always
+  // waits, since no present holds it back).
+  void frame_done(bool idle = false);
+
+  bool capping() const { return capping_; }
+  bool vsync() const { return vsync_; }
+  // Frame-to-frame times in ms, start-up frames left out.
+  const std::vector<double>& frame_ms() const { return ms_; }
+  // "Frame pacing: N frames, F a second; median ..., 99th percentile ..., longest ...; K over
+  // 25 ms; vsync ..." -- one log line.
+  std::string summary() const;
+
+ private:
+  bool vsync_;
+  bool capping_;
+  double refresh_hz_;
+  std::function<Clock::time_point()> now_;
+  std::function<void(Clock::time_point)> sleep_until_;
+  Clock::time_point last_{}, next_{};
+  long frames_ = 0;
+  std::vector<double> ms_;
+};
+
+}  // namespace host
