@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
+#include <vector>
 
 #include "host/task.h"
 #include "host/ui.h"
@@ -75,7 +77,7 @@ Entity& frame(World& w, Entity*& root_out, const std::string& title) {
                        .entity();
   const float top = -kWindowH / 2;
   image(w, window, "PlatformStrip", {0, top + 40}, {kWindowW, 80}, kAccent.with_alpha(0.18f), 0);
-  label(w, window, "PlatformName", {0, top + 40}, {kWindowW - 60, 60}, "Local Game Services", 30,
+  label(w, window, "PlatformName", {0, top + 40}, {kWindowW - 60, 60}, "Local Game Services", 36,
         kAccent);
   label(w, window, "PlatformTitle", {0, top + 140}, {kWindowW - 60, 90}, title, 62, kTextMain,
         Align::Center, true);
@@ -123,6 +125,7 @@ Entity& leaderboard(World& w, const std::string& title, const std::vector<BoardR
   return *root;
 }
 
+// Ten rows a page, at sizes that stay readable on a small screen; the arrows turn the pages.
 Entity& achievements(World& w, const std::vector<AchievementRow>& rows) {
   Entity* root = nullptr;
   w.build([&] {
@@ -130,26 +133,67 @@ Entity& achievements(World& w, const std::vector<AchievementRow>& rows) {
     for (const auto& r : rows) unlocked += r.unlocked_at_ms ? 1 : 0;
     Entity& window = frame(w, root, "Achievements");
     label(w, window, "PlatformCount", {0, -kWindowH / 2 + 205}, {kWindowW - 60, 50},
-          std::to_string(unlocked) + " of " + std::to_string(rows.size()) + " unlocked", 32,
+          std::to_string(unlocked) + " of " + std::to_string(rows.size()) + " unlocked", 36,
           kTextSoft);
-    const float first = -kWindowH / 2 + 275;
-    const float step = 63;
-    for (size_t k = 0; k < rows.size(); ++k) {
-      const AchievementRow& r = rows[k];
-      const bool open = r.unlocked_at_ms.has_value();
-      float y = first + step * float(k);
-      Entity& row = image(w, window, "PlatformAchievement" + std::to_string(k), {0, y},
-                          {kWindowW - 60, 58}, open ? kRow : kRow.with_alpha(0.55f), 12)
-                        .entity();
-      Image& icon = image(w, row, "Icon", {-420, 0}, {44, 44}, open ? kGold : kLocked, 22);
-      if (!open) image(w, icon.entity(), "Lock", {0, 4}, {18, 14}, kWindow, 3);
-      label(w, row, "Title", {-110, -12}, {560, 32}, r.title, 28, open ? kTextMain : kTextSoft,
-            Align::Left, true);
-      label(w, row, "Description", {-110, 15}, {560, 26}, r.description, 21, kTextSoft,
-            Align::Left);
-      label(w, row, "State", {340, 0}, {220, 40}, open ? date_text(*r.unlocked_at_ms) : "Locked",
-            24, open ? kAccent : kLocked, Align::Right, open);
+    constexpr size_t kPerPage = 10;
+    const float first = -kWindowH / 2 + 305;
+    const float step = 112;
+    const size_t pages = std::max<size_t>(1, (rows.size() + kPerPage - 1) / kPerPage);
+    std::vector<EntityRef> page_refs;
+    for (size_t p = 0; p < pages; ++p) {
+      Entity& page = w.create("PlatformPage" + std::to_string(p), &window);
+      page.set_active(p == 0);
+      page_refs.emplace_back(&page);
+      for (size_t k = p * kPerPage; k < std::min(rows.size(), (p + 1) * kPerPage); ++k) {
+        const AchievementRow& r = rows[k];
+        const bool open = r.unlocked_at_ms.has_value();
+        float y = first + step * float(k - p * kPerPage);
+        Entity& row = image(w, page, "PlatformAchievement" + std::to_string(k), {0, y},
+                            {kWindowW - 60, 100}, open ? kRow : kRow.with_alpha(0.55f), 16)
+                          .entity();
+        Image& icon = image(w, row, "Icon", {-415, 0}, {64, 64}, open ? kGold : kLocked, 32);
+        if (!open) image(w, icon.entity(), "Lock", {0, 6}, {26, 20}, kWindow, 4);
+        label(w, row, "Title", {-100, -20}, {560, 46}, r.title, 40, open ? kTextMain : kTextSoft,
+              Align::Left, true);
+        label(w, row, "Description", {-100, 24}, {560, 40}, r.description, 32, kTextSoft,
+              Align::Left);
+        label(w, row, "State", {345, 0}, {210, 50}, open ? date_text(*r.unlocked_at_ms) : "Locked",
+              32, open ? kAccent : kLocked, Align::Right, open);
+      }
     }
+    if (pages < 2) return;
+    // The page turner, between the list and the close button.
+    auto current = std::make_shared<size_t>(0);
+    const float y = kWindowH / 2 - 215;
+    Label& where = label(w, window, "PlatformPageText", {0, y}, {300, 70}, "", 40, kTextSoft);
+    EntityRef where_ref(&where.entity());
+    auto show = [page_refs, current, where_ref, pages](std::vector<EntityRef>* arrow_refs) {
+      for (size_t p = 0; p < page_refs.size(); ++p)
+        if (Entity* e = page_refs[p].get()) e->set_active(p == *current);
+      if (Entity* e = where_ref.get())
+        e->get<Label>()->text = std::to_string(*current + 1) + " / " + std::to_string(pages);
+      if (arrow_refs && arrow_refs->size() == 2) {
+        if (Entity* e = (*arrow_refs)[0].get()) e->get<Button>()->interactable = *current > 0;
+        if (Entity* e = (*arrow_refs)[1].get())
+          e->get<Button>()->interactable = *current + 1 < pages;
+      }
+    };
+    auto arrow_refs = std::make_shared<std::vector<EntityRef>>();
+    for (int dir : {-1, 1}) {
+      Image& b = image(w, window, dir < 0 ? "PlatformPrev" : "PlatformNext",
+                       {dir * 260.0f, y}, {180, 90}, kRow, 45);
+      b.catches_input = true;
+      auto& button = b.entity().add<Button>();
+      button.add_listener([show, current, dir, pages, arrow_refs] {
+        if (dir < 0 && *current > 0) --*current;
+        if (dir > 0 && *current + 1 < pages) ++*current;
+        show(arrow_refs.get());
+      });
+      label(w, b.entity(), "Arrow", {0, 0}, {160, 80}, dir < 0 ? "<" : ">", 52, kAccent,
+            Align::Center, true);
+      arrow_refs->emplace_back(&b.entity());
+    }
+    show(arrow_refs.get());
   });
   return *root;
 }

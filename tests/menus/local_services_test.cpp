@@ -141,6 +141,21 @@ TEST_F(LocalServicesTest, GameResetLeavesThePlatformProfileAndScreensShowIt) {
   for (host::Entity* e : game.world().entities())
     if (e->name().rfind("PlatformAchievement", 0) == 0) ++rows;
   EXPECT_EQ(rows, 20);
+  // Ten to a page: the arrows turn them, and stop at either end.
+  auto shown = [&](int k) {
+    host::Entity* e = game.named("PlatformAchievement" + std::to_string(k));
+    return e && e->active();
+  };
+  EXPECT_TRUE(shown(0) && shown(9) && !shown(10));
+  EXPECT_EQ(game.label("PlatformPageText"), "1 / 2");
+  ASSERT_TRUE(game.click("PlatformPrev"));
+  EXPECT_TRUE(shown(0));
+  ASSERT_TRUE(game.click("PlatformNext"));
+  ASSERT_TRUE(game.click("PlatformNext"));
+  EXPECT_TRUE(!shown(9) && shown(10) && shown(19));
+  EXPECT_EQ(game.label("PlatformPageText"), "2 / 2");
+  ASSERT_TRUE(game.click("PlatformPrev"));
+  EXPECT_TRUE(shown(0) && !shown(10));
   ASSERT_TRUE(game.click("PlatformClose"));
   EXPECT_FALSE(local->overlay());
 
