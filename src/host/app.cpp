@@ -335,7 +335,7 @@ void App::run_window(long max_frames) {
     dt = std::clamp(dt, 0.0f, kMaxWindowFrame);
     if (!frame(dt)) break;
     if (!minimized_) renderer_->draw(*world_);
-    pacer.frame_done(minimized_);
+    pacer.frame_done(minimized_, 1000.0 * double(SDL_GetPerformanceCounter() - now) / freq);
   }
   window_mode_ = false;
   log::info(pacer.summary());

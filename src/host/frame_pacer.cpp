@@ -36,7 +36,7 @@ FramePacer::FramePacer(bool vsync, int refresh_hz, std::function<Clock::time_poi
   last_ = next_ = now_();
 }
 
-void FramePacer::frame_done(bool idle) {
+void FramePacer::frame_done(bool idle, double work_ms) {
   if (capping_ || idle) {
     next_ += kPeriod;
     Clock::time_point t = now_();
@@ -49,7 +49,10 @@ void FramePacer::frame_done(bool idle) {
   double ms = std::chrono::duration<double, std::milli>(t - last_).count();
   last_ = t;
   if (!capping_) next_ = t;
-  if (++frames_ > kStartupFrames) ms_.push_back(ms);
+  if (++frames_ > kStartupFrames) {
+    ms_.push_back(ms);
+    if (work_ms >= 0) work_ms_.push_back(work_ms);
+  }
 
   // Vsync granted but presents come back much faster than the display refreshes: it is not
   // holding frames back, so the cap takes over.
@@ -69,12 +72,14 @@ std::string FramePacer::summary() const {
     longest = std::max(longest, m);
     late += m > kLateMs;
   }
-  char buf[320];
+  char buf[400];
   std::snprintf(buf, sizeof buf,
                 "Frame pacing: %zu frames, %.1f a second; frame time median %.2f ms, 99th "
-                "percentile %.2f ms, longest %.2f ms; %ld over %.0f ms; %s",
+                "percentile %.2f ms, longest %.2f ms; %ld over %.0f ms; work median %.2f ms, "
+                "99th percentile %.2f ms (run, draw and present); %s",
                 ms_.size(), total > 0 ? 1000.0 * double(ms_.size()) / total : 0.0,
                 percentile(ms_, 0.5), percentile(ms_, 0.99), longest, late, kLateMs,
+                percentile(work_ms_, 0.5), percentile(work_ms_, 0.99),
                 capping_ ? (vsync_ ? "vsync granted but not waiting, capped at 60"
                                    : "no vsync, capped at 60")
                          : "vsync");

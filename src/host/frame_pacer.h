@@ -22,14 +22,15 @@ class FramePacer {
 
   // After each frame is presented (or skipped while `idle`, e.g. minimised: then it always
   // waits, since no present holds it back).
-  void frame_done(bool idle = false);
+  // `work_ms`: the time the frame took to run and draw, before any waiting.
+  void frame_done(bool idle = false, double work_ms = -1.0);
 
   bool capping() const { return capping_; }
   bool vsync() const { return vsync_; }
   // Frame-to-frame times in ms, start-up frames left out.
   const std::vector<double>& frame_ms() const { return ms_; }
-  // "Frame pacing: N frames, F a second; median ..., 99th percentile ..., longest ...; K over
-  // 25 ms; vsync ..." -- one log line.
+  // "Frame pacing: N frames, F a second; frame time median ..., 99th percentile ..., longest
+  // ...; K over 25 ms; work median ..., 99th percentile ...; vsync ..." -- one log line.
   std::string summary() const;
 
  private:
@@ -41,6 +42,7 @@ class FramePacer {
   Clock::time_point last_{}, next_{};
   long frames_ = 0;
   std::vector<double> ms_;
+  std::vector<double> work_ms_;
 };
 
 }  // namespace host
