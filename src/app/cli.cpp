@@ -81,14 +81,6 @@ int run_cli(int argc, char** argv) {
   cli.name("pickfall");
   cli.require_subcommand(0, 1);
   cli.set_version_flag("--version", std::string("pickfall ") + PICKFALL_VERSION);
-  cli.footer(
-      "Without a command the game opens in a window (play). Each command has its own --help.\n"
-      "Saves live in --data-dir, else $PICKFALL_DATA_DIR, else $XDG_DATA_HOME/pickfall, else\n"
-      "~/.local/share/pickfall; 'pickfall prefs list' shows what a save holds.\n"
-      "Examples:\n"
-      "  pickfall sim --scene game --seconds 30 --bot --json\n"
-      "  pickfall shot --scene game --seconds 10 --bot --out dive.png\n"
-      "See 'man 6 pickfall'.");
 
   // play is the default: its options work without the verb too.
   RunOptions root_opts, play_opts, sim_opts, shot_opts;
@@ -149,6 +141,16 @@ int run_cli(int argc, char** argv) {
   icon->add_option("--size", icon_size, "Width and height in pixels (16 to 1024, default 256)")
       ->check(CLI::Range(kIconMinSize, kIconMaxSize));
   icon->add_option("--out", icon_out, "PNG file to write")->required();
+
+  // Set last: subcommands made after it would repeat it under their own help.
+  cli.footer(
+      "Without a command the game opens in a window (play). Each command has its own --help.\n"
+      "Saves live in --data-dir, else $PICKFALL_DATA_DIR, else $XDG_DATA_HOME/pickfall, else\n"
+      "~/.local/share/pickfall; 'pickfall prefs list' shows what a save holds.\n"
+      "Examples:\n"
+      "  pickfall sim --scene game --seconds 30 --bot --json\n"
+      "  pickfall shot --scene game --seconds 10 --bot --out dive.png\n"
+      "See 'man 6 pickfall'.");
 
   try {
     cli.parse(argc, argv);
