@@ -8,6 +8,7 @@
 #include "app/bot.h"
 #include "app/cli.h"
 #include "app/commands.h"
+#include "app/icon.h"
 #include "app/report.h"
 #include "app/summary.h"
 #include "host/app.h"
@@ -207,6 +208,7 @@ int run_play(const RunOptions& o) {
   wo.height = o.size_given ? o.height : state.height;
   wo.fullscreen = o.fullscreen || (!o.size_given && state.fullscreen);
   wo.maximized = !o.size_given && !wo.fullscreen && state.maximized;
+  wo.icon = app_icon(64);
   auto renderer = host::make_window_renderer(wo, &error);
   if (!renderer) {
     std::cerr << "pickfall: " << error << "\n";

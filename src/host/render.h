@@ -166,6 +166,7 @@ struct WindowOptions {
   bool maximized = false;
   bool vsync = true;
   std::string title = "Pickfall";
+  TexturePtr icon;  // shown by the window manager; none: its default
 };
 
 // A resizable portrait window with vsync; presents at the end of every draw. Initialises SDL's

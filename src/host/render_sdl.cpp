@@ -817,6 +817,16 @@ std::unique_ptr<Renderer> make_window_renderer(const WindowOptions& options, std
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
+  if (options.icon && options.icon->width > 0 &&
+      options.icon->pixels.size() == size_t(options.icon->width) * options.icon->height) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(options.icon->pixels.data()), options.icon->width,
+        options.icon->height, 32, options.icon->width * 4, SDL_PIXELFORMAT_RGBA8888);
+    if (icon) {
+      SDL_SetWindowIcon(window, icon);  // SDL copies the pixels
+      SDL_FreeSurface(icon);
+    }
+  }
   Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, rflags);
   if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);  // no GPU: still playable
