@@ -9,6 +9,7 @@
 #include "economy/ui_script.h"
 #include "host/app.h"
 #include "host/log.h"
+#include "host/ui_feedback.h"
 #include "menus/logros_leader.h"
 
 void Minerals::OnCreate() {
@@ -106,6 +107,8 @@ host::Task Minerals::FlyToUIAndDisappear() {
   entity().set_local_scale(host::Vec2{0.0f, 0.0f});
 
   int32_t lifetime = wallet::Collect(keys::kWallet[kind]);
+  // The counter's icon pops as the mineral lands in it.
+  if (targetRef) host::WidgetFeedback::Pulse(targetRef->entity(), host::Color::clear());
   Mineral = keys::kLifetime[kind];
   if (lifetime > 1000) {
     auto& p = host::prefs();

@@ -74,5 +74,14 @@ inline float move_towards(float cur, float target, float max_delta) {
   if (std::fabs(target - cur) <= max_delta) return target;
   return cur + (target > cur ? max_delta : -max_delta);
 }
+// Easing on 0..1: slow at both ends (panels, covers), and fast then settling (pops).
+inline float ease_in_out(float t) {
+  t = clamp01(t);
+  return t * t * (3.0f - 2.0f * t);
+}
+inline float ease_out(float t) {
+  t = 1.0f - clamp01(t);
+  return 1.0f - t * t * t;
+}
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include "economy/keys.h"
 #include "economy/ui_manager.h"
 #include "economy/ui_script.h"
+#include "host/ui_feedback.h"
 #include "scenes/hud_anchor.h"
 #include "scenes/hud_parts.h"
 #include "scenes/hud_tiers.h"
@@ -32,6 +33,26 @@ constexpr float kCounterFont = 36.0f;
 // Ability row just above the banner strip.
 constexpr float kAbilityY = 1920.0f - style::kBannerHeight - 205.0f;
 constexpr float kAbilitySize = 176.0f;
+
+// An ability button shows whether it can fire: its icon is dimmed while the bar fills, and
+// the button pulses once the moment the bar is full.
+class AbilityReady : public host::Component {
+ public:
+  host::Ref<host::Image> bar;
+  host::Ref<host::Image> icon;
+
+  void OnFrame() override {
+    const bool full = bar && bar->fill_amount() >= 1.0f;
+    if (icon) icon->alpha = full ? 1.0f : kDimmed;
+    if (full && !full_) host::WidgetFeedback::Pulse(entity(), style::kFlashDone);
+    full_ = full;
+  }
+  void OnStartup() override { full_ = bar && bar->fill_amount() >= 1.0f; }
+
+ private:
+  static constexpr float kDimmed = 0.5f;
+  bool full_ = false;
+};
 
 template <class Tier, size_t N>
 std::vector<Tier> ToList(const std::array<DurationTier, N>& t) {
@@ -87,9 +108,21 @@ void BuildAbilities(host::World& w, UIScript& ui, GameScene& scene, host::Entity
                                   {kAbilitySize, kAbilitySize}, style::kPanel, 40.0f, 6.0f,
                                   style::kPanelEdge);
     auto handler = handlers[i];
-    hud::MakeButton(btn, [self, handler] { (self->*handler)(); });
-    Picture(w, std::string(specs[i].handler) + "Icono", &btn.entity(), {0.0f, -18.0f},
-            {104.0f, 104.0f}, art::ability_icon(specs[i].icon));
+    host::Ref<host::Image>* barField = bars[i];
+    // Fired: the button pulses; pressed before its bar is full: it shakes red.
+    hud::MakeButton(btn, [self, handler, barField, ref = host::EntityRef(&btn.entity())] {
+      const bool full = *barField && (*barField)->fill_amount() >= 1.0f;
+      (self->*handler)();
+      if (host::Entity* b = ref.get()) {
+        if (full)
+          host::WidgetFeedback::Pulse(*b, style::kFlashDone);
+        else
+          host::WidgetFeedback::Shake(*b, style::kFlashRefused);
+      }
+    });
+    host::Image& icon = Picture(w, std::string(specs[i].handler) + "Icono", &btn.entity(),
+                                {0.0f, -18.0f}, {104.0f, 104.0f}, art::ability_icon(specs[i].icon));
+    btn.entity().add<AbilityReady>().icon = &icon;
     Text(w, std::string(specs[i].handler) + "Nombre", &btn.entity(), {0.0f, 56.0f},
          {kAbilitySize, 44.0f}, specs[i].caption, style::kSmall);
     if (durations[i])
@@ -105,6 +138,7 @@ void BuildAbilities(host::World& w, UIScript& ui, GameScene& scene, host::Entity
     bar.catches_input = false;
     *bars[i] = &bar;
     *sceneBars[i] = &bar.entity();
+    btn.entity().get<AbilityReady>()->bar = &bar;
   }
 }
 

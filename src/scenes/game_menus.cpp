@@ -93,7 +93,7 @@ void PaginaTienda(host::World& w, host::Entity* page, Menui& m) {
               kSmall * 0.85f, kText.with_alpha(0.75f), host::Align::Left);
 
     host::Image& btn = hud::Panel(w, f.boton, fila, {300, 0}, {290, 124}, kButton, 36, 5, kInk);
-    hud::MakeButton(btn, Llamar(m, f.comprar));
+    hud::MakeButton(btn, hud::Purchase(btn.entity(), Llamar(m, f.comprar)));
     m.*f.image = host::Ref<host::Image>(&btn);
     host::Image& icono = hud::Picture(w, f.icono, &btn.entity(), {-86, 0}, {76, 76},
                                       art::mineral_icon(f.mineral));

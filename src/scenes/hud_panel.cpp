@@ -146,7 +146,8 @@ void build_hud_panel(host::World& w, GameScene& scene, UIScript& ui) {
     host::Image& btn = hud::Panel(w, r.button, row, {300.0f, 0.0f}, {290.0f, 124.0f}, kButton,
                                   36.0f, 5.0f, kInk);
     auto handler = r.handler;
-    ui.*r.buttonField = &hud::MakeButton(btn, [self, handler] { (self->*handler)(); });
+    ui.*r.buttonField =
+        &hud::MakeButton(btn, hud::Purchase(btn.entity(), [self, handler] { (self->*handler)(); }));
     host::Image& icon =
         Picture(w, r.icon, &btn.entity(), {-86.0f, 0.0f}, {76.0f, 76.0f}, art::mineral_icon(0));
     auto& iconAnim = icon.entity().add<host::Animator>();

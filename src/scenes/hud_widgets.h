@@ -1,10 +1,14 @@
 // Small builders for the HUD's widgets, so the layout code reads as a layout.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
+#include "economy/keys.h"
+#include "host/app.h"
 #include "host/ui.h"
+#include "host/ui_feedback.h"
 #include "host/world.h"
 #include "scenes/style.h"
 
@@ -55,6 +59,25 @@ inline host::Button& MakeButton(host::Image& img, std::function<void()> on_click
   auto& b = img.entity().add<host::Button>();
   b.add_listener(std::move(on_click));
   return b;
+}
+
+// A purchase is a press that spent minerals: the button pulses when the wallet went down and
+// shakes with a red flash when nothing was bought (too poor, or nothing left to buy).
+inline std::function<void()> Purchase(host::Entity& button, std::function<void()> buy) {
+  return [ref = host::EntityRef(&button), buy = std::move(buy)] {
+    std::array<int32_t, keys::kMineralCount> before{};
+    for (int i = 0; i < keys::kMineralCount; ++i) before[size_t(i)] = wallet::Count(keys::kWallet[size_t(i)]);
+    buy();
+    bool spent = false;
+    for (int i = 0; i < keys::kMineralCount; ++i)
+      spent = spent || wallet::Count(keys::kWallet[size_t(i)]) < before[size_t(i)];
+    if (host::Entity* b = ref.get()) {
+      if (spent)
+        host::WidgetFeedback::Pulse(*b, style::kFlashDone);
+      else
+        host::WidgetFeedback::Shake(*b, style::kFlashRefused);
+    }
+  };
 }
 
 }  // namespace scenes::hud

@@ -17,6 +17,9 @@ constexpr host::Color kGood = host::Color::hex(0x5cb85c);
 constexpr host::Color kText = host::Color::hex(0xfff4e0);
 constexpr host::Color kTextDark = host::Color::hex(0x2a1d12);
 constexpr host::Color kGrey = host::Color::hex(0x808080);
+// Flashes over a widget answering a press: done (warm light) or refused (red).
+constexpr host::Color kFlashDone = host::Color::hex(0xfff4e0, 0.6f);
+constexpr host::Color kFlashRefused = host::Color::hex(0xd9534f, 0.7f);
 
 // Text sizes in canvas pixels (1080 x 1920 reference).
 constexpr float kTitle = 96.0f;

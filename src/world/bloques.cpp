@@ -16,6 +16,9 @@ namespace {
 constexpr float kDuracionDesaparicion = 0.1f;
 constexpr float kVidaEfecto = 2.0f;
 constexpr float kVidaRotura = 0.6f;
+// A hit squashes the sprite a little and flashes it light, then it settles in 0.12 s.
+constexpr float kDuracionGolpe = 0.12f;
+constexpr float kEscalaGolpe = 0.86f;
 }  // namespace
 
 int Bloques::DanoBaseBola(const std::string& tag) {
@@ -39,6 +42,7 @@ std::string Bloques::NombreMineral() const {
 void Bloques::OnCreate() {
   if (!bx2d) bx2d = entity().get<host::BoxCollider>();
   vidaInicial_ = vida;
+  if (auto* s = entity().get<host::Sprite>()) tamanoSprite_ = s->size;
   register_operation("Explota", [this] { Explota(); });
 }
 
@@ -92,11 +96,31 @@ void Bloques::RecibirGolpeBall(int damage) {
 
 void Bloques::Golpeado() {
   Sonar(golpeSound);
-  // The block darkens as it loses life, so every hit shows.
+  // The block darkens as it loses life, so every hit shows, and jolts as it is struck.
   if (auto* s = entity().get<host::Sprite>(); s && vidaInicial_ > 0) {
     const float resto = std::clamp(float(vida) / float(vidaInicial_), 0.0f, 1.0f);
     const float f = 0.6f + 0.4f * resto;
     s->color = {f, f, f, s->color.a};
+    stop_task(sacudida_);
+    sacudida_ = start_task(Sacudida(f));
+  }
+}
+
+host::Task Bloques::Sacudida(float tono) {
+  float t = 0.0f;
+  while (t < kDuracionGolpe) {
+    auto* s = entity().get<host::Sprite>();
+    if (!s) co_return;
+    const float k = host::ease_out(t / kDuracionGolpe);
+    s->size = tamanoSprite_ * host::lerp(kEscalaGolpe, 1.0f, k);
+    const float c = host::lerp(1.0f, tono, k);
+    s->color = {c, c, c, s->color.a};
+    t += host::time().frame_time();
+    co_await host::NextFrame{};
+  }
+  if (auto* s = entity().get<host::Sprite>()) {
+    s->size = tamanoSprite_;
+    s->color = {tono, tono, tono, s->color.a};
   }
 }
 

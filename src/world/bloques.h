@@ -53,5 +53,8 @@ class Bloques : public host::Component {
   void Romper();  // break after a hit: DestruirBloque, then the break sound
   void Sonar(const host::ClipPtr& clip);
   void Golpeado();  // feedback of a hit that leaves the block standing
+  host::Task Sacudida(float tono);  // the sprite's squash and flash on a hit
   int vidaInicial_ = 0;
+  host::Vec2 tamanoSprite_;  // the sprite's resting size (the collider never changes)
+  host::TaskHandle sacudida_;
 };
