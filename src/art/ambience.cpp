@@ -50,28 +50,25 @@ host::TexturePtr cave_background() {
 
 host::TexturePtr cloud() {
   static const host::TexturePtr tex = [] {
-    constexpr int kW = 96, kH = 48;
+    // Crisp like the blocks: whole texels, two shades and a hard edge (no soft scaling).
+    constexpr int kW = 40, kH = 20;
     auto t = host::Texture::make(kW, kH, 0);
     t->name = "cloud";
-    t->smooth = true;
-    // A few overlapping soft discs make the puff.
+    // A few overlapping discs make the puff.
     const float puffs[][3] = {{0.30f, 0.62f, 0.22f}, {0.50f, 0.45f, 0.30f},
                               {0.70f, 0.60f, 0.22f}, {0.42f, 0.66f, 0.2f},
                               {0.60f, 0.68f, 0.2f}};
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) {
         float u = (x + 0.5f) / kW, v = (y + 0.5f) / kH;
-        float a = 0.0f;
+        bool inside = false;
         for (auto& p : puffs) {
           float dx = (u - p[0]) * 2.0f, dy = v - p[1];
-          float d = std::sqrt(dx * dx + dy * dy) / (p[2] * 1.4f);
-          if (d < 1.0f) a = std::max(a, 1.0f - d * d);
+          if (std::sqrt(dx * dx + dy * dy) < p[2] * 1.4f) inside = true;
         }
-        if (a <= 0.0f) continue;
-        float shade_v = 0.88f + 0.12f * (1.0f - v);  // lighter on top
-        uint8_t g = uint8_t(255 * shade_v);
-        t->at(x, y) = rgba(g, g, uint8_t(std::min(255.0f, g * 1.03f)),
-                           uint8_t(std::min(1.0f, a * 1.6f) * 255));
+        if (!inside) continue;
+        const uint8_t g = v < 0.55f ? 255 : 226;  // lit top, shaded underside
+        t->at(x, y) = rgba(g, g, uint8_t(std::min(255, g + 6)), 255);
       }
     return t;
   }();

@@ -1,6 +1,8 @@
-// Ball textures: a shaded 16x16 sphere with a highlight, and a kind-specific pattern on top.
+// Ball textures: a shaded sphere as many texels across as the ball is drawn at, with a highlight
+// and a kind-specific pattern on top.
 #include "art/balls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -29,11 +31,11 @@ const std::map<std::string, BallLook>& looks() {
   return m;
 }
 
-host::TexturePtr make(const std::string& kind, const BallLook& l) {
-  constexpr int n = 16;
+host::TexturePtr make(const std::string& kind, const BallLook& l, int n) {
   auto t = host::Texture::make(n, n, 0);
-  t->name = "ball_" + kind;
+  t->name = "ball_" + kind + "_" + std::to_string(n);
   const float c = n / 2.0f - 0.5f, r = n / 2.0f - 0.5f;
+  const float k = n / 16.0f;  // the patterns were laid out on 16 texels
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       const float dx = x - c, dy = y - c;
@@ -44,27 +46,31 @@ host::TexturePtr make(const std::string& kind, const BallLook& l) {
       uint32_t col = shade(l.base, light);
       const float noise = hash_noise(x, y, l.seed);
       if (l.pattern == 0 && noise > 0.82f) col = shade(l.accent, light);
-      if (l.pattern == 1 && (std::abs(int(dx * 1.3f + dy * 0.4f + noise * 2)) % 5 == 0)) col = l.accent;
-      if (l.pattern == 2 && std::abs(dy) < 1.6f) col = l.accent;
+      if (l.pattern == 1 && (std::abs(int((dx * 1.3f + dy * 0.4f) / k + noise * 2)) % 5 == 0)) col = l.accent;
+      if (l.pattern == 2 && std::abs(dy) < std::max(0.6f, 1.6f * k)) col = l.accent;
       if (d > r - 1.0f) col = shade(col, 0.55f);
       t->at(x, y) = col;
     }
-  // Highlight.
-  t->at(5, 4) = rgb(0xffffff);
-  t->at(4, 5) = mix(t->at(4, 5), rgb(0xffffff), 0.6f);
-  t->at(6, 4) = mix(t->at(6, 4), rgb(0xffffff), 0.6f);
+  // Highlight, up and left of the centre.
+  const int hx = int(std::lround(c - r * 0.45f)), hy = int(std::lround(c - r * 0.55f));
+  t->at(hx, hy) = rgb(0xffffff);
+  if (n >= 10) {
+    t->at(hx - 1, hy + 1) = mix(t->at(hx - 1, hy + 1), rgb(0xffffff), 0.6f);
+    t->at(hx + 1, hy) = mix(t->at(hx + 1, hy), rgb(0xffffff), 0.6f);
+  }
   return t;
 }
 
 }  // namespace
 
-host::TexturePtr ball_texture(const std::string& kind) {
-  static std::map<std::string, host::TexturePtr> cache;
-  auto it = cache.find(kind);
+host::TexturePtr ball_texture(const std::string& kind, int texels) {
+  static std::map<std::pair<std::string, int>, host::TexturePtr> cache;
+  texels = std::clamp(texels, 4, 64);
+  auto it = cache.find({kind, texels});
   if (it != cache.end()) return it->second;
   auto l = looks().find(kind);
-  host::TexturePtr t = make(kind, l != looks().end() ? l->second : looks().at("StoneBall"));
-  cache[kind] = t;
+  host::TexturePtr t = make(kind, l != looks().end() ? l->second : looks().at("StoneBall"), texels);
+  cache[{kind, texels}] = t;
   return t;
 }
 

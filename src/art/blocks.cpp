@@ -6,6 +6,7 @@
 #include <map>
 
 #include "art/pixel.h"
+#include "scenes/style.h"
 
 namespace art {
 
@@ -15,9 +16,15 @@ constexpr int N = kBlockTexels;
 
 uint32_t opaque(uint32_t hex) { return rgb(hex & 0xffffff); }
 
-// Ore flecks: small clusters at seeded spots, each with a bright corner pixel.
+// Ore flecks: small clusters at seeded spots, each with a bright corner pixel. A mineral's
+// flecks take its three palette shades, so the ore reads as the gem it drops.
 void add_ore(host::Texture& t, uint32_t ore, uint32_t seed) {
-  const uint32_t c = opaque(ore), dark = shade(c, 0.62f), hi = mix(c, rgb(0xffffff), 0.55f);
+  uint32_t c = opaque(ore), dark = shade(c, 0.62f), hi = mix(c, rgb(0xffffff), 0.55f);
+  for (const style::pal::Shades& m : style::pal::kMineral)
+    if (m.mid == (ore & 0xffffff)) {
+      dark = rgb(m.dark);
+      hi = rgb(m.light);
+    }
   for (int k = 0; k < 5; ++k) {
     int cx = 2 + int(hash_noise(k, 17, seed) * 11.0f);
     int cy = 2 + int(hash_noise(k, 29, seed) * 11.0f);

@@ -7,23 +7,27 @@
 #include <memory>
 #include <string>
 
+#include "art/pickaxe.h"
 #include "art/pixel.h"
+#include "scenes/style.h"
 
 namespace art {
 
 namespace {
 
+namespace pal = style::pal;
+
 struct Gem {
   uint32_t dark, mid, light;
   const char* name;
 };
-constexpr std::array<Gem, 5> kGems{{
-    {rgb(0x7a3b1d), rgb(0xc8703a), rgb(0xf4b07a), "cobre"},
-    {rgb(0x7d0f24), rgb(0xd3263f), rgb(0xff8a9b), "rubi"},
-    {rgb(0x8a5a00), rgb(0xf0b90b), rgb(0xfff089), "oro"},
-    {rgb(0x2a6f96), rgb(0x6fd3f7), rgb(0xe6fbff), "diamante"},
-    {rgb(0x0e6b36), rgb(0x27c267), rgb(0xa6f5c2), "esmeralda"},
-}};
+constexpr Gem MakeGem(int i, const char* name) {
+  return {rgb(pal::kMineral[size_t(i)].dark), rgb(pal::kMineral[size_t(i)].mid),
+          rgb(pal::kMineral[size_t(i)].light), name};
+}
+constexpr std::array<Gem, 5> kGems{{MakeGem(0, "cobre"), MakeGem(1, "rubi"), MakeGem(2, "oro"),
+                                    MakeGem(3, "diamante"), MakeGem(4, "esmeralda")}};
+constexpr uint32_t kOutline = rgb(pal::kInk);
 
 // A faceted gem, 16 x 16: d dark, m mid, l light, o outline.
 const std::vector<std::string> kGemRows = {
@@ -47,8 +51,8 @@ const std::vector<std::string> kGemRows = {
 
 host::TexturePtr GemFrame(int mineral, int glint) {
   const Gem& g = kGems[size_t(std::clamp(mineral, 0, 4))];
-  std::map<char, uint32_t> pal{{'o', rgb(0x1b1424)}, {'d', g.dark}, {'m', g.mid}, {'l', g.light},
-                               {'w', rgb(0xffffff)}};
+  std::map<char, uint32_t> colours{{'o', kOutline}, {'d', g.dark}, {'m', g.mid},
+                                   {'l', g.light}, {'w', rgb(pal::kWhite)}};
   auto rows = kGemRows;
   // The glint: a white diagonal that sweeps across the gem.
   if (glint >= 0)
@@ -56,7 +60,7 @@ host::TexturePtr GemFrame(int mineral, int glint) {
       for (int x = 0; x < 16; ++x)
         if (rows[y][x] == 'm' || rows[y][x] == 'l')
           if (x + y == glint || x + y == glint + 1) rows[y][x] = 'w';
-  return from_pattern(rows, pal, std::string("gem_") + g.name + "_" + std::to_string(glint));
+  return from_pattern(rows, colours, std::string("gem_") + g.name + "_" + std::to_string(glint));
 }
 
 }  // namespace
@@ -98,14 +102,12 @@ host::TexturePtr tnt_icon(int tier) {
   static std::array<host::TexturePtr, 7> cache;
   int t = std::clamp(tier, 0, 6);
   if (cache[t]) return cache[t];
-  // Sticks of dynamite: more sticks and a darker wrap by tier.
-  const std::array<uint32_t, 7> wrap{rgb(0xd9534f), rgb(0xc94040), rgb(0xb83232), rgb(0x9c2a6b),
-                                     rgb(0x6b2a9c), rgb(0x2a4f9c), rgb(0x1b1424)};
+  // Sticks of dynamite: more sticks by tier, and the band of the charge that tier drops.
   int sticks = 1 + (t + 1) / 2;  // 1..4
   auto tex = host::Texture::make(16, 16, 0);
   tex->name = "tnt_" + std::to_string(t);
-  uint32_t outline = rgb(0x1b1424), band = rgb(0xf2b134), fuse = rgb(0x6b4f3a),
-           spark = t >= 4 ? rgb(0x8ff7ff) : rgb(0xfff089);
+  uint32_t outline = kOutline, band = rgb(pal::kTntBand[size_t(t)]), fuse = rgb(pal::kFuse),
+           spark = t >= 4 ? rgb(pal::kSparkHot) : rgb(pal::kSpark);
   int width = sticks * 3 + 1;
   int x0 = (16 - width) / 2;
   for (int s = 0; s < sticks; ++s)
@@ -113,52 +115,28 @@ host::TexturePtr tnt_icon(int tier) {
       for (int x = 0; x < 4; ++x) {
         int px = x0 + s * 3 + x;
         bool edge = x == 0 || x == 3 || y == 5 || y == 14;
-        tex->at(px, y) = edge ? outline : (y == 8 || y == 11) ? band : shade(wrap[t], x == 1 ? 1.2f : 1.0f);
+        tex->at(px, y) = edge ? outline
+                         : (y == 8 || y == 11) ? band
+                         : rgb(x == 1 ? pal::kDynamiteLight : pal::kDynamite);
       }
   for (int y = 2; y < 5; ++y) tex->at(8, y) = fuse;
   tex->at(8, 1) = spark;
-  tex->at(7, 1) = shade(spark, 0.8f);
+  tex->at(7, 1) = rgb(pal::kGold);
   tex->at(9, 0) = spark;
   cache[t] = tex;
   return tex;
 }
 
-host::TexturePtr pickaxe_icon(int tier) {
-  static std::array<host::TexturePtr, 6> cache;
-  int t = std::clamp(tier, 0, 5);
-  if (cache[t]) return cache[t];
-  const std::array<uint32_t, 6> head{rgb(0x9a9a9a), rgb(0xc8703a), rgb(0xd3263f),
-                                     rgb(0xf0b90b), rgb(0x6fd3f7), rgb(0x27c267)};
-  std::map<char, uint32_t> pal{{'o', rgb(0x1b1424)}, {'h', head[t]}, {'l', shade(head[t], 1.35f)},
-                               {'w', rgb(0x8a5a2b)}, {'v', rgb(0x5e3b1a)}};
-  const std::vector<std::string> rows = {
-      "................",
-      "...oooooooo.....",
-      "..ollhhhhhhoo...",
-      ".olhhooooohhho..",
-      ".ohoo...owvohho.",
-      ".oo....owvo.oho.",
-      "......owvo...oo.",
-      ".....owvo.......",
-      "....owvo........",
-      "...owvo.........",
-      "..owvo..........",
-      ".owvo...........",
-      ".ovo............",
-      "..o.............",
-      "................",
-      "................",
-  };
-  cache[t] = from_pattern(rows, pal, "pickaxe_icon_" + std::to_string(t));
-  return cache[t];
-}
+// The HUD shows the very sprite that falls in the shaft.
+host::TexturePtr pickaxe_icon(int tier) { return pickaxe_texture(std::clamp(tier, 0, 5)); }
 
 host::TexturePtr ability_icon(Ability a) {
   static std::array<host::TexturePtr, 4> cache;
   int i = int(a);
   if (cache[i]) return cache[i];
-  std::map<char, uint32_t> pal{{'o', rgb(0x1b1424)}, {'w', rgb(0xfff4e0)}, {'y', rgb(0xf2b134)},
-                               {'r', rgb(0xd9534f)}, {'b', rgb(0x4fa3c7)}, {'g', rgb(0x5cb85c)}};
+  std::map<char, uint32_t> colours{{'o', kOutline},        {'w', rgb(pal::kCream)},
+                                   {'y', rgb(pal::kGold)}, {'r', rgb(pal::kRed)},
+                                   {'b', rgb(pal::kSky)},  {'g', rgb(pal::kGreen)}};
   std::vector<std::string> rows;
   switch (a) {
     case Ability::Tnt:
@@ -183,18 +161,18 @@ host::TexturePtr ability_icon(Ability a) {
               "......obbbbbbo..", ".......oooooo...", "................", "................"};
       break;
   }
-  cache[i] = from_pattern(rows, pal, "ability_" + std::to_string(i));
+  cache[i] = from_pattern(rows, colours, "ability_" + std::to_string(i));
   return cache[i];
 }
 
 host::TexturePtr pause_icon() {
   static host::TexturePtr t;
   if (t) return t;
-  std::map<char, uint32_t> pal{{'o', rgb(0x1b1424)}, {'w', rgb(0xfff4e0)}};
+  std::map<char, uint32_t> colours{{'o', kOutline}, {'w', rgb(pal::kCream)}};
   t = from_pattern({"............", "..ooo..ooo..", "..owo..owo..", "..owo..owo..", "..owo..owo..",
                     "..owo..owo..", "..owo..owo..", "..owo..owo..", "..owo..owo..", "..ooo..ooo..",
                     "............", "............"},
-                   pal, "pause");
+                   colours, "pause");
   return t;
 }
 

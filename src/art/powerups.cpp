@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "art/pixel.h"
+#include "scenes/style.h"
 
 namespace art {
 namespace {
@@ -50,10 +51,12 @@ host::TexturePtr Make(const std::vector<std::string>& sign, uint32_t fill, const
   for (size_t y = 0; y < rows.size(); ++y)
     for (size_t x = 0; x < rows[y].size(); ++x)
       if (sign[y][x] != ' ' && rows[y][x] == '.') rows[y][x] = sign[y][x];
-  std::map<char, uint32_t> pal{{'#', rgb(0xfff4e0)}, {'.', fill},          {'w', rgb(0xffffff)},
-                               {'s', rgb(0xe8f4ff)}, {'o', rgb(0xb06a3b)}, {'k', rgb(0x24202c)},
-                               {'r', rgb(0xd9534f)}, {'y', rgb(0xffd166)}};
-  return from_pattern(rows, pal, name);
+  namespace pal = style::pal;
+  std::map<char, uint32_t> colours{
+      {'#', rgb(pal::kCream)}, {'.', fill},           {'w', rgb(pal::kWhite)},
+      {'s', rgb(pal::kCream)}, {'o', rgb(pal::kWood)}, {'k', rgb(pal::kInk)},
+      {'r', rgb(pal::kRed)},   {'y', rgb(pal::kSpark)}};
+  return from_pattern(rows, colours, name);
 }
 
 }  // namespace
@@ -64,18 +67,18 @@ host::TexturePtr powerup_icon(PowerUpLook look) {
   if (cache[size_t(i)]) return cache[size_t(i)];
   switch (look) {
     case PowerUpLook::DoubleDamage:
-      cache[0] = Make(kSignDouble, rgb(0xd9534f), "powerup_double");
+      cache[0] = Make(kSignDouble, rgb(style::pal::kRed), "powerup_double");
       break;
-    case PowerUpLook::Balls: cache[1] = Make(kSignBalls, rgb(0x4fa3c7), "powerup_balls"); break;
-    case PowerUpLook::Tap: cache[2] = Make(kSignTap, rgb(0x5cb85c), "powerup_tap"); break;
-    case PowerUpLook::TntBall: cache[3] = Make(kSignTnt, rgb(0xf2b134), "powerup_tntball"); break;
+    case PowerUpLook::Balls: cache[1] = Make(kSignBalls, rgb(style::pal::kSky), "powerup_balls"); break;
+    case PowerUpLook::Tap: cache[2] = Make(kSignTap, rgb(style::pal::kGreen), "powerup_tap"); break;
+    case PowerUpLook::TntBall: cache[3] = Make(kSignTnt, rgb(style::pal::kGold), "powerup_tntball"); break;
   }
   return cache[size_t(i)];
 }
 
 host::TexturePtr reward_button() {
   static host::TexturePtr tex =
-      rounded_rect(300, 120, 56, rgb(0xf2b134), rgb(0x1b1424), 6, "reward_button");
+      rounded_rect(300, 120, 56, rgb(style::pal::kGold), rgb(style::pal::kInk), 6, "reward_button");
   return tex;
 }
 

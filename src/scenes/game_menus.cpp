@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "art/balls.h"
 #include "art/icons.h"
 #include "art/pixel.h"
 #include "art/sounds.h"
@@ -30,7 +31,8 @@ host::TexturePtr TabHeader(int sel) {
   auto t = host::Texture::make(W, H, 0);
   t->smooth = true;
   t->name = "tab_header_" + std::to_string(sel);
-  const uint32_t lit = art::rgb(0xf2b134), dark = art::rgb(0x3d2f55), edge = art::rgb(0x1b1424);
+  const uint32_t lit = art::rgb(style::pal::kGold), dark = art::rgb(style::pal::kTab),
+                 edge = art::rgb(style::pal::kInk);
   for (int k = 0; k < 3; ++k) {
     const int x0 = k * kTab + 4, x1 = (k + 1) * kTab - 4, r = 18;
     for (int y = 4; y < H; ++y)
@@ -55,7 +57,7 @@ struct FilaTienda {
   const char* precio;
   const char* icono;
   int mineral;
-  uint32_t color, borde;  // the ball's look on the shop row
+  const char* bola;  // the ball kind, drawn as it is in the shaft
   void (Menui::*comprar)();
   host::Ref<host::Label> Menui::*label;
   host::Ref<host::Image> Menui::*image;
@@ -65,16 +67,16 @@ struct FilaTienda {
 void PaginaTienda(host::World& w, host::Entity* page, Menui& m) {
   using namespace style;
   const FilaTienda filas[5] = {
-      {"Snow Ball", "Light and bouncy", "SnowBtn", "priceSnow", "MineralSnow", 0, 0xe8f4ff,
-       0x8fb3d9, &Menui::Snow, &Menui::priceSnow, &Menui::SnowBtn, &Menui::MineralSnow},
-      {"Dirt Ball", "Rolls through soil", "DirtBtn", "priceDirt", "MineralDirt", 1, 0x9a6b43,
-       0x5a3b22, &Menui::Dirt, &Menui::priceDirt, &Menui::DirtBtn, &Menui::MineralDirt},
-      {"Stone Ball", "Heavy hitter", "StoneBtn", "priceStone", "MineralStone", 2, 0x9aa0a8,
-       0x5b6068, &Menui::Stone, &Menui::priceStone, &Menui::StoneBtn, &Menui::MineralStone},
-      {"Magma Ball", "Throws mini balls", "MagmaBtn", "priceMagma", "MineralMagma", 3, 0xff7a2e,
-       0x9c2a12, &Menui::Magma, &Menui::priceMagma, &Menui::MagmaBtn, &Menui::MineralMagma},
-      {"TNT Ball", "Blasts its way down", "TNTBallBtn", "priceTNT", "MineralTNT", 4, 0xd9363e,
-       0x5e1015, &Menui::TNT, &Menui::priceTNT, &Menui::TNTBallBtn, &Menui::MineralTNT},
+      {"Snow Ball", "Light and bouncy", "SnowBtn", "priceSnow", "MineralSnow", 0, "SnowBall",
+       &Menui::Snow, &Menui::priceSnow, &Menui::SnowBtn, &Menui::MineralSnow},
+      {"Dirt Ball", "Rolls through soil", "DirtBtn", "priceDirt", "MineralDirt", 1, "DirtBall",
+       &Menui::Dirt, &Menui::priceDirt, &Menui::DirtBtn, &Menui::MineralDirt},
+      {"Stone Ball", "Heavy hitter", "StoneBtn", "priceStone", "MineralStone", 2, "StoneBall",
+       &Menui::Stone, &Menui::priceStone, &Menui::StoneBtn, &Menui::MineralStone},
+      {"Magma Ball", "Throws mini balls", "MagmaBtn", "priceMagma", "MineralMagma", 3, "MagmaBall",
+       &Menui::Magma, &Menui::priceMagma, &Menui::MagmaBtn, &Menui::MineralMagma},
+      {"TNT Ball", "Blasts its way down", "TNTBallBtn", "priceTNT", "MineralTNT", 4, "TNTBall",
+       &Menui::TNT, &Menui::priceTNT, &Menui::TNTBallBtn, &Menui::MineralTNT},
   };
   const float paso = kPanelPageSize.y / 5.0f;
   for (int k = 0; k < 5; ++k) {
@@ -85,8 +87,7 @@ void PaginaTienda(host::World& w, host::Entity* page, Menui& m) {
     fondo.catches_input = false;
     host::Entity* fila = &fondo.entity();
     hud::Picture(w, std::string("Bola") + f.boton, fila, {-385, 0}, {120, 120},
-                 art::disc(32, art::rgb(f.color), art::rgb(f.borde),
-                           std::string("shop_ball_") + std::to_string(k)));
+                 art::ball_texture(f.bola, 16));
     hud::Text(w, std::string("Nombre") + f.boton, fila, {-95, -26}, {420, 64}, f.titulo, kBody,
               kText, host::Align::Left);
     hud::Text(w, std::string("Detalle") + f.boton, fila, {-95, 30}, {420, 50}, f.detalle,
@@ -148,7 +149,7 @@ void BarraProfundidad(host::World& w, GameScene& scene) {
                                   style::kInk.with_alpha(0.85f), 30, 4, style::kPanelEdge);
   fondo.catches_input = false;
   host::Image& barra = hud::Panel(w, "progressBar", &root, {0, 0}, {928, 48},
-                                  Color::hex(0x4fa3c7), 24);
+                                  style::kButtonAlt, 24);
   barra.fill = host::FillMethod::Horizontal;
   barra.set_fill_amount(0);
   barra.catches_input = false;

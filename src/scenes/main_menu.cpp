@@ -81,13 +81,13 @@ void PaginaEstadisticas(host::World& w, host::Entity& page, Menui& menu) {
                    art::block_texture(kind.look, kind.nombre));
     }
     hud::Text(w, "KindNumber" + std::to_string(k), &celda.entity(), {-50, 0}, {60, 50},
-              std::to_string(k), style::kSmall * 0.6f, Color::hex(0xb9a3d9), host::Align::Left);
+              std::to_string(k), style::kSmall * 0.6f, style::kTextQuiet, host::Align::Left);
     host::Label& n = hud::Text(w, "Bloque" + std::to_string(k), &celda.entity(), {50, 0},
                                {150, 50}, "0", style::kSmall, style::kText, host::Align::Right);
     menu.stadistics.emplace_back(&n);
   }
   hud::Text(w, "StadisticsBack", &page, {0, 600}, {800, 50}, "X goes back to the settings",
-            style::kSmall * 0.8f, Color::hex(0xb9a3d9));
+            style::kSmall * 0.8f, style::kTextQuiet);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "host/audio.h"
 #include "host/physics.h"
 #include "host/render.h"
+#include "scenes/style.h"
 #include "world/ball.h"
 #include "world/mini_magma_ball.h"
 
@@ -61,8 +62,8 @@ const Store& store() {
                               // Thrown magma burns like a magma ball.
                               e.set_tag("MagmaBall");
                               auto& sp = e.add<host::Sprite>();
-                              sp.texture = art::ball_texture("MiniMagma");
                               sp.size = {0.3f, 0.3f};
+                              sp.texture = art::ball_texture("MiniMagma", style::Texels(sp.size.x));
                               sp.order = 9;
                               Cuerpo(e, 0.14f, 0.15f);
                               e.add<MiniMagmaBall>();
@@ -72,8 +73,8 @@ const Store& store() {
       st.templates.push_back({bola.tag, [bola, mini = st.mini](host::Entity& e) {
                                 e.set_tag(bola.tag);
                                 auto& sp = e.add<host::Sprite>();
-                                sp.texture = art::ball_texture(bola.tag);
                                 sp.size = {bola.radius * 2.1f, bola.radius * 2.1f};
+                                sp.texture = art::ball_texture(bola.tag, style::Texels(sp.size.x));
                                 sp.order = 9;
                                 Cuerpo(e, bola.radius, bola.mass);
                                 auto& b = e.add<Ball>();
@@ -92,8 +93,8 @@ const Store& store() {
                                   ps.settings.play_on_start = false;
                                   ps.settings.speed_min = 2.0f;
                                   ps.settings.speed_max = 5.0f;
-                                  ps.settings.color_start = host::Color::hex(0xffd04a);
-                                  ps.settings.color_end = host::Color::hex(0xd8362c, 0.0f);
+                                  ps.settings.color_start = host::Color::hex(style::pal::kSpark);
+                                  ps.settings.color_end = host::Color::hex(style::pal::kDynamite, 0.0f);
                                   ps.settings.size_start = 0.2f;
                                   ps.settings.lifetime = 0.35f;
                                   b.ps = &ps;

@@ -10,6 +10,7 @@
 #include "economy/keys.h"
 #include "host/physics.h"
 #include "host/render.h"
+#include "scenes/style.h"
 #include "scenes/world_content.h"
 #include "world/bloques.h"
 
@@ -19,9 +20,10 @@ namespace {
 
 using P = art::BlockPattern;
 
-// Mineral fleck colours, shared with the pickups' look.
-constexpr uint32_t kCobre = 0xd9824a, kRubi = 0xe0344c, kOro = 0xf5c842, kDiamante = 0x7fe8f5,
-                   kEsmeralda = 0x3fd67a;
+// Mineral fleck colours: the palette's, shared with the pickups, counters and pickaxe heads.
+constexpr uint32_t kCobre = style::pal::kMineral[0].mid, kRubi = style::pal::kMineral[1].mid,
+                   kOro = style::pal::kMineral[2].mid, kDiamante = style::pal::kMineral[3].mid,
+                   kEsmeralda = style::pal::kMineral[4].mid;
 
 // Rock colours reused by the ore kinds so an ore reads as its host rock.
 constexpr uint32_t kDirt = 0x8a5a33, kStone = 0x8c8c94, kGranite = 0xa8867a, kBasalt = 0x3d3a40,

@@ -8,6 +8,7 @@
 #include "host/physics.h"
 #include "host/render.h"
 #include "scenes/hud_tiers.h"
+#include "scenes/style.h"
 #include "scenes/world_content.h"
 #include "world/bloques.h"
 
@@ -28,7 +29,7 @@ void AgregarCargasTNT(WorldTemplates& wt, std::deque<host::Template>& store) {
                        rb.mass = 0.5f;
                        auto& s = e.add<host::Sprite>();
                        s.texture = art::tnt_charge_texture(tier);
-                       s.size = {0.9f, 0.9f};
+                       s.size = host::Vec2{1.0f, 1.0f} * (art::kTntChargeTexels / style::kTexelsPerUnit);
                        s.order = 8;
                        auto& box = e.add<host::BoxCollider>();
                        box.size = {0.75f, 0.75f};
@@ -44,7 +45,7 @@ void AgregarCargasTNT(WorldTemplates& wt, std::deque<host::Template>& store) {
                        b.explosionEffectPrefab = t.explosion;
                        b.explosionEffectJugadorPrefab = t.explosionJugador;
                        b.efectoRotura = t.efectoRotura;
-                       b.colorRotura = host::Color::hex(0xc8302a);
+                       b.colorRotura = host::Color::hex(style::pal::kDynamite);
                      }});
     wt.tnt[size_t(tier)] = &store.back();
   }
@@ -59,7 +60,7 @@ void AgregarPico(WorldTemplates& wt, std::deque<host::Template>& store) {
                      rb.angular_damping = 0.3f;
                      auto& s = e.add<host::Sprite>();
                      s.texture = art::pickaxe_texture(0);
-                     s.size = {1.1f, 1.1f};
+                     s.size = host::Vec2{1.0f, 1.0f} * (art::kPickaxeTexels / style::kTexelsPerUnit);
                      s.order = 10;
                      // A box nearly as wide as the gap, spun on each bounce, catches the neighbouring
                      // corners, so the pickaxe tumbles across columns instead of drilling one.
