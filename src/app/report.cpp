@@ -206,15 +206,23 @@ std::string PacingReport::svg(const std::vector<Row>& rows) {
     << "<text x=\"" << left << "\" y=\"" << y2 - 12
     << "\" font-weight=\"bold\">Wallet per mineral</text>\n";
 
-  // Biome changes: a dashed line through both panels, numbered where there is room.
+  // Biome changes: a dashed line through both panels, numbered where there is room; when
+  // they come too close for lines (long runs), a tick along the top of the depth panel.
+  long changes = 0;
+  for (size_t i = 1; i < rows.size(); ++i) changes += rows[i].biome_count > rows[i - 1].biome_count;
+  const bool lines = changes <= long(plotW / 12);
   double lastLabel = -1e9;
   for (size_t i = 1; i < rows.size(); ++i) {
     if (rows[i].biome_count <= rows[i - 1].biome_count) continue;
     const double x = X(double(rows[i].second));
-    o << "<line x1=\"" << fixed(x, 1) << "\" y1=\"" << y1 << "\" x2=\"" << fixed(x, 1)
-      << "\" y2=\"" << y2 + panel << "\" stroke=\"#7a5cc2\" stroke-opacity=\"0.45\" "
-      << "stroke-dasharray=\"3,3\"/>\n";
-    if (x - lastLabel >= 16) {
+    if (lines)
+      o << "<line x1=\"" << fixed(x, 1) << "\" y1=\"" << y1 << "\" x2=\"" << fixed(x, 1)
+        << "\" y2=\"" << y2 + panel << "\" stroke=\"#7a5cc2\" stroke-opacity=\"0.45\" "
+        << "stroke-dasharray=\"3,3\"/>\n";
+    else
+      o << "<line x1=\"" << fixed(x, 1) << "\" y1=\"" << y1 << "\" x2=\"" << fixed(x, 1)
+        << "\" y2=\"" << y1 + 6 << "\" stroke=\"#7a5cc2\" stroke-opacity=\"0.6\"/>\n";
+    if (x - lastLabel >= 30) {
       o << "<text x=\"" << fixed(x, 1) << "\" y=\"" << y1 - 2
         << "\" text-anchor=\"middle\" font-size=\"10\" fill=\"#7a5cc2\">" << rows[i].biome_count
         << "</text>\n";
