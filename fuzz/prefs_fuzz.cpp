@@ -20,13 +20,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string dir;
+
 void Check(bool ok, const std::string& what) {
   if (ok) return;
   std::fprintf(stderr, "prefs_fuzz: %s\n", what.c_str());
+  std::error_code ec;  // the input is kept by libFuzzer; its scratch copies are not needed
+  if (!dir.empty()) fs::remove_all(dir, ec);
   std::abort();
 }
-
-std::string dir;
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
