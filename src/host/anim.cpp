@@ -17,7 +17,7 @@ const AnimClip* AnimController::find(const std::string& state) const {
 
 namespace {
 
-float sample(const std::vector<Keyframe>& keys, float t) {
+float sample(const std::vector<Keyframe>& keys, float t, Ease ease) {
   if (keys.empty()) return 0.0f;
   if (t <= keys.front().time) return keys.front().value;
   if (t >= keys.back().time) return keys.back().value;
@@ -26,6 +26,8 @@ float sample(const std::vector<Keyframe>& keys, float t) {
   auto lo = hi - 1;
   float span = hi->time - lo->time;
   float u = span > 0 ? (t - lo->time) / span : 1.0f;
+  if (ease == Ease::InOut) u = ease_in_out(u);
+  if (ease == Ease::Out) u = ease_out(u);
   return lerp(lo->value, hi->value, u);
 }
 
@@ -136,7 +138,7 @@ void Animator::apply() {
       target = entity().find_child(track.child);
       if (!target) continue;
     }
-    write(*target, track.property, sample(track.keys, t), *clip);
+    write(*target, track.property, sample(track.keys, t, track.ease), *clip);
   }
 }
 

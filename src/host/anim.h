@@ -30,10 +30,14 @@ struct Keyframe {
   float value;
 };
 
+// How a track moves between two keys: evenly, slow at both ends, or fast then settling.
+enum class Ease { Linear, InOut, Out };
+
 struct AnimTrack {
   AnimProperty property;
-  std::vector<Keyframe> keys;  // sorted by time; linear between keys, held past the ends
+  std::vector<Keyframe> keys;  // sorted by time; eased between keys, held past the ends
   std::string child;           // empty: the animator's entity; else a direct child by name
+  Ease ease = Ease::Linear;
 };
 
 struct AnimClip {

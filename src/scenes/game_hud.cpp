@@ -54,6 +54,17 @@ class AbilityReady : public host::Component {
   bool full_ = false;
 };
 
+// A player who has never gathered a mineral is told the one thing the screen does not show.
+class FirstDiveHint : public host::Component {
+ public:
+  static constexpr const char* kHint = "Drag to catch the falling gems!";
+  void OnStartup() override {
+    for (const char* k : keys::kLifetime)
+      if (host::prefs().get_int(k, 0) != 0) return;
+    if (auto* ui = entity().get<UIScript>()) ui->MostrarTextoPowerUp(kHint);
+  }
+};
+
 template <class Tier, size_t N>
 std::vector<Tier> ToList(const std::array<DurationTier, N>& t) {
   std::vector<Tier> out;
@@ -151,6 +162,7 @@ void build_game_hud(host::World& world, GameScene& scene) {
   auto& audio = hudRoot.add<host::AudioSource>();
   audio.group = &host::Mixer::sfx();
   UIScript& ui = hudRoot.add<UIScript>();
+  hudRoot.add<FirstDiveHint>();
   ui.audioSource = &audio;
   ui.clipUpgrade = art::sound("upgrade");
   ui.clipWrong = art::sound("wrong");

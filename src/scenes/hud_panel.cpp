@@ -18,7 +18,7 @@ using hud::Node;
 using hud::Picture;
 using hud::Text;
 
-// Appear: scale up and fade in; hidden: fade out, then switch the window off. Both run on
+// Appear: scale up and fade in; hidden: fade out, then switch the window off; both eased. Both run on
 // unscaled time, since the panel holds the time scale at 0.
 host::AnimControllerPtr PanelAnimation(const std::string& window) {
   auto c = std::make_shared<host::AnimController>();
@@ -28,16 +28,17 @@ host::AnimControllerPtr PanelAnimation(const std::string& window) {
   appear.length = 0.22f;
   appear.tracks = {
       {host::AnimProperty::Active, {{0.0f, 1.0f}}, window},
-      {host::AnimProperty::Scale, {{0.0f, 0.86f}, {0.16f, 1.03f}, {0.22f, 1.0f}}, window},
-      {host::AnimProperty::Alpha, {{0.0f, 0.0f}, {0.14f, 1.0f}}, window},
+      {host::AnimProperty::Scale, {{0.0f, 0.86f}, {0.16f, 1.03f}, {0.22f, 1.0f}}, window,
+       host::Ease::InOut},
+      {host::AnimProperty::Alpha, {{0.0f, 0.0f}, {0.14f, 1.0f}}, window, host::Ease::Out},
   };
   host::AnimClip hidden;
   hidden.name = "PanelHidden";
   hidden.length = 0.18f;
   hidden.tracks = {
       {host::AnimProperty::Active, {{0.0f, 1.0f}, {0.179f, 1.0f}, {0.18f, 0.0f}}, window},
-      {host::AnimProperty::Scale, {{0.0f, 1.0f}, {0.18f, 0.9f}}, window},
-      {host::AnimProperty::Alpha, {{0.0f, 1.0f}, {0.18f, 0.0f}}, window},
+      {host::AnimProperty::Scale, {{0.0f, 1.0f}, {0.18f, 0.9f}}, window, host::Ease::InOut},
+      {host::AnimProperty::Alpha, {{0.0f, 1.0f}, {0.18f, 0.0f}}, window, host::Ease::InOut},
   };
   c->states = {appear, hidden};
   return c;

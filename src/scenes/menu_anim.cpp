@@ -11,8 +11,10 @@ using host::AnimController;
 using host::AnimProperty;
 using host::AnimTrack;
 
+// Windows, dimming and the transition ease in and out; idle motions too, so they breathe.
 AnimTrack Track(AnimProperty p, std::vector<host::Keyframe> keys) {
-  return AnimTrack{p, std::move(keys), ""};
+  const host::Ease ease = p == AnimProperty::Active ? host::Ease::Linear : host::Ease::InOut;
+  return AnimTrack{p, std::move(keys), "", ease};
 }
 
 AnimClip Clip(const char* name, float length, bool loop, std::vector<AnimTrack> tracks) {

@@ -144,5 +144,36 @@ TEST_F(AnimTest, TracksWriteAlphaFramesAndActivation) {
   EXPECT_FALSE(icon.active_self());
 }
 
+// Eased tracks keep their keys exactly and bend only what lies between them: in-out is slow at
+// both ends and level at the midpoint, out is fast first and settles on the end key.
+TEST_F(AnimTest, EasedTracksHitTheirKeysAndBendBetweenThem) {
+  struct Case {
+    Ease ease;
+    float at_quarter;  // value at a quarter of the way from 0 to 100
+    float at_half;
+  };
+  const Case cases[] = {{Ease::Linear, 25.0f, 50.0f},
+                        {Ease::InOut, 15.625f, 50.0f},
+                        {Ease::Out, 57.8125f, 87.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.ease));
+    auto ctl = std::make_shared<AnimController>();
+    AnimClip clip{"Go", 1.2f, false, {}, {}};
+    clip.tracks.push_back({AnimProperty::PositionX, {{0.0f, 0.0f}, {1.2f, 100.0f}}, "", c.ease});
+    ctl->states = {clip};
+    Entity& e = world_.create("Eased");
+    Animator& a = e.add<Animator>();
+    a.set_controller(ctl);
+    a.play("Go");
+    EXPECT_FLOAT_EQ(e.local_position().x, 0.0f);
+    frames(18);  // 0.3 s
+    EXPECT_NEAR(e.local_position().x, c.at_quarter, 0.05f);
+    frames(18);
+    EXPECT_NEAR(e.local_position().x, c.at_half, 0.05f);
+    frames(60);
+    EXPECT_FLOAT_EQ(e.local_position().x, 100.0f);
+  }
+}
+
 }  // namespace
 }  // namespace host
