@@ -66,7 +66,8 @@ void PanelDeRecompensas(host::World& w, GameScene& scene, PowerUps& panel) {
                                     {900.0f, 196.0f}, style::kInk.with_alpha(0.6f), 36.0f);
     fondo.catches_input = false;
     host::Entity* fila = &fondo.entity();
-    Picture(w, std::string("Icono") + f.boton, fila, {-370.0f, 0.0f}, {140.0f, 140.0f},
+    // Seven canvas pixels a texel, with a gap before the title.
+    Picture(w, std::string("Icono") + f.boton, fila, {-380.0f, 0.0f}, {112.0f, 112.0f},
             art::powerup_icon(f.look));
     // Texts span from the icon to just short of the button.
     Text(w, std::string("Nombre") + f.boton, fila, {-75.0f, -34.0f}, {440.0f, 60.0f}, f.nombre,
