@@ -203,8 +203,9 @@ double mean_frame_us(GameRun& run, long n) {
 }
 
 // The shaft streamed for 10,000 rows: the frame cost of play at the start against the frame
-// cost of play after them, and the live entities meanwhile. The pickaxe is carried down a
-// chunk of rows a frame (generation and culling as in play), then left to fall again.
+// cost of play after them, and the live entities meanwhile. The pickaxe is carried down
+// through the field (generation, culling, breaking and pickups as in play), then left to
+// fall again.
 void BM_FrameAfterStreamedRows(benchmark::State& state) {
   const long rows = state.range(0);
   for (auto _ : state) {
@@ -217,27 +218,36 @@ void BM_FrameAfterStreamedRows(benchmark::State& state) {
     const double start_entities = double(w.entity_count());
     const float first = gen->ultimaYGenerada;
     size_t most = 0;
+    // A fifth of a row a frame, 14 units a second: a fast fall, yet slow enough that the band
+    // limit riding with the camera meets every pickup left behind (at over a unit per physics
+    // step it would pass over some, and they would stay out of their pool).
+    // Down the middle column, so the pickaxe stays inside the shaft's walls.
+    const float x = gen->puntoInicial.x + gen->separacion * float(gen->ancho - 1) * 0.5f;
+    float y = pick->position().y;
     while ((first - gen->ultimaYGenerada) / gen->separacion < float(rows)) {
-      const host::Vec2 p{pick->position().x, gen->ultimaYGenerada + gen->separacion * 2.0f};
+      y -= gen->separacion * 0.2f;
       auto* rb = pick->get<host::RigidBody>();
-      rb->move_to(p);
+      rb->move_to({x, y});
       rb->set_velocity({0.0f, 0.0f});
       run.frames(1);
       most = std::max(most, w.entity_count());
     }
+    const double streamed = (first - gen->ultimaYGenerada) / gen->separacion;
     run.frames(300);
     const double after_us = mean_frame_us(run, 1200);
     state.counters["start_us"] = start_us;
     state.counters["after_us"] = after_us;
     state.counters["ratio"] = after_us / start_us;
-    state.counters["rows"] = double((first - gen->ultimaYGenerada) / gen->separacion);
+    state.counters["rows"] = streamed;
+    state.counters["depth"] = -double(pick->position().y);
+    state.counters["pick_x"] = double(pick->position().x);
     state.counters["entities_start"] = start_entities;
     state.counters["entities_most"] = double(most);
     state.counters["entities_after"] = double(w.entity_count());
     state.counters["bodies_after"] = double(run.app->physics().body_count());
   }
 }
-BENCHMARK(BM_FrameAfterStreamedRows)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAfterStreamedRows)->Arg(1000)->Arg(3000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The whole wait of a pause in the real game after range(0) s of play with the bot: every
 // pause hook (the field's save among them) and the store's commit to disk.

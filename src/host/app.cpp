@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -16,6 +17,9 @@
 namespace host {
 
 namespace {
+
+// Taken while the program's statics are set up, before main: start-up is measured from here.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
 App* g_current = nullptr;
 constexpr float kMaxWindowFrame = 0.1f;  // a stall must not become one giant step
 }  // namespace
@@ -325,6 +329,7 @@ void App::run_window(long max_frames) {
   }
   window_mode_ = true;
   FramePacer pacer(renderer_->vsync(), renderer_->refresh_rate());
+  bool first_drawn = false;
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = double(SDL_GetPerformanceFrequency());
   for (long n = 0; max_frames < 0 || n < max_frames; ++n) {
@@ -335,6 +340,15 @@ void App::run_window(long max_frames) {
     dt = std::clamp(dt, 0.0f, kMaxWindowFrame);
     if (!frame(dt)) break;
     if (!minimized_) renderer_->draw(*world_);
+    if (!first_drawn && !minimized_) {
+      first_drawn = true;
+      const double ms = std::chrono::duration<double, std::milli>(
+                            std::chrono::steady_clock::now() - kProgramStart)
+                            .count();
+      char text[64];
+      std::snprintf(text, sizeof text, "First frame drawn %.1f ms after start", ms);
+      log::info(text);
+    }
     pacer.frame_done(minimized_, 1000.0 * double(SDL_GetPerformanceCounter() - now) / freq);
   }
   window_mode_ = false;
