@@ -162,35 +162,50 @@ struct RawCopy : b2ContactListener {
 };
 
 // One physics step of the real game scene through the host (sync, Box2D step, write-back,
-// trigger pairs, contact dispatch) against Box2D alone on a copy of the same bodies. Each
-// sample is taken on the scene as it is after another frame of play, range(0) s in.
+// trigger pairs, contact dispatch) against Box2D alone on the same bodies, two ways: a bare
+// Box2D step of the host's own world (same bodies, same memory; taken on every other sample,
+// with the host's contact listener off) and a step of a fresh copy of that world. Each sample
+// is taken on the scene as it is after another frame of play, range(0) s in.
 void BM_PhysicsStepHostOverRaw(benchmark::State& state) {
   GameRun run(true);
   run.frames(long(state.range(0)) * 60);
   host::Physics& physics = run.app->physics();
-  double host_us = 0.0, raw_us = 0.0;
+  b2World& own = physics.impl()->world;
+  double host_us = 0.0, own_us = 0.0, copy_us = 0.0;
+  long host_n = 0, own_n = 0;
   size_t bodies = 0;
   for (auto _ : state) {
     state.PauseTiming();
     run.frames(1);
-    RawCopy raw(physics.impl()->world);
-    raw.step();  // finds the contacts; the host's already exist
-    raw.match();
-    bodies = raw.bodies.size();
+    RawCopy copy(own);
+    copy.step();  // finds the contacts; the host's already exist
+    copy.match();
+    bodies = copy.bodies.size();
     state.ResumeTiming();
     auto t0 = Clock::now();
-    physics.step(0.02f);
-    physics.dispatch_contacts();
+    if (host_n <= own_n) {
+      physics.step(0.02f);
+      physics.dispatch_contacts();
+      host_us += micros(Clock::now() - t0);
+      ++host_n;
+    } else {
+      own.SetContactListener(nullptr);
+      own.Step(0.02f, 8, 3);
+      own_us += micros(Clock::now() - t0);
+      own.SetContactListener(physics.impl());
+      ++own_n;
+    }
     auto t1 = Clock::now();
-    raw.step();
-    auto t2 = Clock::now();
-    host_us += micros(t1 - t0);
-    raw_us += micros(t2 - t1);
+    copy.step();
+    copy_us += micros(Clock::now() - t1);
   }
-  const double n = double(state.iterations());
-  state.counters["host_us"] = host_us / n;
-  state.counters["raw_us"] = raw_us / n;
-  state.counters["ratio"] = host_us / raw_us;
+  const double host = host_us / double(host_n), bare = own_us / double(std::max(own_n, 1L));
+  const double copied = copy_us / double(state.iterations());
+  state.counters["host_us"] = host;
+  state.counters["box2d_same_world_us"] = bare;
+  state.counters["box2d_copy_us"] = copied;
+  state.counters["ratio"] = host / bare;
+  state.counters["ratio_copy"] = host / copied;
   state.counters["bodies"] = double(bodies);
 }
 BENCHMARK(BM_PhysicsStepHostOverRaw)->Arg(120)->Iterations(2000)->Unit(benchmark::kMicrosecond);

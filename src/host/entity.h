@@ -118,11 +118,19 @@ class Component {
   void run_later(const std::string& name, float delay);
   void cancel_run_later(const std::string& name);
 
+  // True for UI widgets: the UI walks every entity for them, and this saves it a type check
+  // on each of the many components that are not.
+  bool is_widget() const { return is_widget_; }
+
+ protected:
+  void mark_widget() { is_widget_ = true; }
+
  private:
   friend class World;
   friend class Entity;
   friend struct WorldState;
   Entity* entity_ = nullptr;
+  bool is_widget_ = false;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

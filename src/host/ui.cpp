@@ -46,15 +46,21 @@ float Widget::effective_alpha() const {
 
 namespace {
 
+Widget* first_widget(const Entity* e) {
+  for (auto& c : e->components())
+    if (c->is_widget()) return static_cast<Widget*>(c.get());
+  return nullptr;
+}
+
 int layer_of(const Entity* e) {
-  Widget* w = e->get<Widget>();
+  Widget* w = first_widget(e);
   return w ? w->layer : 0;
 }
 
 void visit(Entity* e, std::vector<Widget*>& out) {
   if (!e->active_self() || e->destroying()) return;
-  for (Widget* w : e->get_all<Widget>())
-    if (w->enabled()) out.push_back(w);
+  for (auto& c : e->components())
+    if (c->is_widget() && c->enabled()) out.push_back(static_cast<Widget*>(c.get()));
   const auto& kids = e->children();
   bool layered =
       std::any_of(kids.begin(), kids.end(), [](const Entity* c) { return layer_of(c) != 0; });
@@ -72,7 +78,7 @@ void visit(Entity* e, std::vector<Widget*>& out) {
 
 std::vector<Widget*> widgets_in_draw_order(World& world) {
   std::vector<Entity*> roots;
-  for (Entity* e : world.entities())
+  for (Entity* e : world.entity_list())
     if (!e->parent()) roots.push_back(e);
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Entity* a, const Entity* b) { return layer_of(a) < layer_of(b); });
@@ -144,10 +150,10 @@ Entity* Ui::hit_test(World& world, Vec2 canvas_point) const {
 }
 
 Entity* Ui::find_shown(World& world, const std::string& name) const {
-  for (Entity* e : world.entities()) {
+  for (Entity* e : world.entity_list()) {
     if (e->name() != name || !e->active() || e->destroying()) continue;
-    for (Widget* w : e->get_all<Widget>())
-      if (w->shown()) return e;
+    for (auto& c : e->components())
+      if (c->is_widget() && static_cast<Widget*>(c.get())->shown()) return e;
   }
   return nullptr;
 }

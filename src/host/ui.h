@@ -24,6 +24,7 @@ class Input;
 
 class Widget : public Component {
  public:
+  Widget() { mark_widget(); }
   Vec2 size{100.0f, 100.0f};   // canvas pixels before scale
   bool catches_input = false;  // blocks presses from reaching what lies beneath
   float alpha = 1.0f;          // multiplies this widget and its child widgets
