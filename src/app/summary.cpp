@@ -69,6 +69,9 @@ host::Json build_summary(host::App& app, const RunFigures& run) {
   for (const auto& [tag, n] : tags) entities[tag] = n;
   entities["total"] = total;
   out["entities"] = entities;
+  out["tasks"] = {{"running", app.world().task_count()},
+                  {"delayed_operations", app.world().delayed_operation_count()},
+                  {"delayed_destroys", app.world().delayed_destroy_count()}};
 
   out["log"] = {{"info", host::log::count(host::log::Level::Info)},
                 {"warning", host::log::count(host::log::Level::Warning)},

@@ -120,6 +120,7 @@ struct Prefs::Impl {
   bool wal = false;      // WAL journal: a commit without its sync still survives a kill
   bool synced = true;    // the connection's synchronous setting is FULL right now
   bool read_only = false;  // opened from a file that refuses writes: every commit fails
+  std::string read_only_why;
 
   ~Impl() { close_db(); }
 
@@ -160,6 +161,27 @@ struct Prefs::Impl {
     read_only = read_only_file(path);
     int rc = SQLITE_OK;
     int64_t app_id = 0, tables = 0, version = 0;
+    if (!read_only) {
+      rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
+      if (rc != SQLITE_OK) return fail(rc, "cannot open " + path);
+      sqlite3_extended_result_codes(db, 1);
+      sqlite3_busy_timeout(db, 2000);
+      // The first read of the header is where a file that is not a database shows itself.
+      rc = query_int("PRAGMA application_id", &app_id);
+      // A WAL store's first read makes its shared-memory file; on a full disk that fails,
+      // and the store is read as it stands instead.
+      const int primary = rc & 0xff;
+      if (rc != SQLITE_OK && (primary == SQLITE_IOERR || primary == SQLITE_FULL) &&
+          ::access(path.c_str(), F_OK) == 0) {
+        read_only = true;
+        read_only_why = sqlite3_errmsg(db);
+      } else if (rc != SQLITE_OK) {
+        return fail(rc, "cannot read " + path, true);
+      }
+    } else {
+      read_only_why = "read-only";
+    }
     if (read_only) {
       // Read what is there and change nothing. A store in WAL mode needs its shared-memory
       // file, which a read-only folder cannot hold once the game closed cleanly; then the
@@ -172,18 +194,12 @@ struct Prefs::Impl {
           sqlite3_extended_result_codes(db, 1);
           rc = query_int("PRAGMA application_id", &app_id);
         }
-        if ((rc & 0xff) != SQLITE_CANTOPEN && (rc & 0xff) != SQLITE_READONLY) break;
+        const int primary = rc & 0xff;
+        if (primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY && primary != SQLITE_IOERR)
+          break;
       }
-      if (rc != SQLITE_OK) return fail(rc, "cannot read " + path, true);
-    } else {
-      rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
-      if (rc != SQLITE_OK) return fail(rc, "cannot open " + path);
-      sqlite3_extended_result_codes(db, 1);
-      sqlite3_busy_timeout(db, 2000);
-      // The first read of the header is where a file that is not a database shows itself.
-      if ((rc = query_int("PRAGMA application_id", &app_id)) != SQLITE_OK)
-        return fail(rc, "cannot read " + path, true);
+      // Not moved aside: a read-only or full disk is no proof that the file is damaged.
+      if (rc != SQLITE_OK) return fail(rc, "cannot read " + path);
     }
     if ((rc = query_int("SELECT count(*) FROM sqlite_schema", &tables)) != SQLITE_OK)
       return fail(rc, "cannot read " + path, true);
@@ -233,9 +249,8 @@ struct Prefs::Impl {
       if (auto f = load(path)) return f;
     }
     if (read_only) {
-      log::error("preference store " + path +
-                 " is read-only: the game runs on what it holds, and nothing played now is "
-                 "saved");
+      log::error("preference store " + path + " cannot be written (" + read_only_why +
+                 "): the game runs on what it holds, and nothing played now is saved");
       return std::nullopt;
     }
 
@@ -353,7 +368,7 @@ struct Prefs::Impl {
     if (!backed || !db) return true;
     if (pending.empty() && !pending_clear) return true;
     if (read_only) {
-      if (error) *error = "cannot save: the file is read-only";
+      if (error) *error = "cannot save: the store was opened read-only (" + read_only_why + ")";
       return false;
     }
     const bool want = sync || !wal;

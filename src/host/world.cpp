@@ -206,6 +206,17 @@ std::vector<Entity*> World::entities() const { return impl_->entities; }
 const std::vector<Entity*>& World::entity_list() const { return impl_->entities; }
 size_t World::entity_count() const { return impl_->entities.size(); }
 
+size_t World::task_count() const {
+  size_t n = 0;
+  for (const auto& rec : impl_->tasks)
+    if (!rec->finished) ++n;
+  return n;
+}
+
+size_t World::delayed_operation_count() const { return impl_->delayed_ops.size(); }
+
+size_t World::delayed_destroy_count() const { return impl_->delayed_destroys.size(); }
+
 void World::clear() {
   Impl& m = *impl_;
   // Hooks may make entities while others go; a few rounds catch those.

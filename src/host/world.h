@@ -63,6 +63,11 @@ class World {
   // The same list without a copy, for hot paths; do not keep it across frames.
   const std::vector<Entity*>& entity_list() const;
   size_t entity_count() const;
+  // What is queued for later, for leak checks: timed tasks not yet ended, delayed operations
+  // and delayed destroys not yet due.
+  size_t task_count() const;
+  size_t delayed_operation_count() const;
+  size_t delayed_destroy_count() const;
   // Destroys every entity now, persistent ones too (OnDestroy hooks run). For shutdown.
   void clear();
 

@@ -1,5 +1,6 @@
 // World-side pieces of the HUD: the pickup pools and templates, the collector, and the
 // particles a vanishing pickaxe copy leaves.
+#include "app/summary.h"
 #include "art/icons.h"
 #include "art/pixel.h"
 #include "art/sounds.h"
@@ -84,6 +85,13 @@ void build_hud_pickups(host::World& w, GameScene& /*scene*/, UIScript& ui) {
     type.plantilla = &templates[size_t(i)];
     pooler.minerales.push_back(std::move(type));
   }
+  // For long runs: a pool only grows while more pickups are out at once than it holds.
+  app::add_summary_field("pools", [](host::Json& v) {
+    if (MineralPooler* p = MineralPooler::instancia.get()) {
+      v = host::Json::object();
+      for (const auto& m : p->minerales) v[m.nombre] = m.pool.size();
+    }
+  });
 
   host::Entity& collector = w.create("Collector");
   collector.set_tag("Collector");

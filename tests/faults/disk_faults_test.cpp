@@ -153,6 +153,35 @@ TEST(DiskFault, WhenSpaceComesBackTheQueuedWritesLandAndThatIsSaidToo) {
   EXPECT_FALSE(reopened.get_string(keys::kMapaGuardado).empty());
 }
 
+TEST(DiskFault, AFullDiskAtStartRunsOnTheSaveAsItStands) {
+  testkit::FaultyDisk disk;
+  testkit::TempDir dir;
+  std::vector<Saved> before;
+  {
+    testkit::TestGame game(testkit::GameOptions{.data_dir = dir.path()});
+    game.load_scene(scenes::kGameScene);
+    ASSERT_TRUE(Play(game, 90));
+  }  // closed cleanly: the next start has to make the store's journal files again
+  {
+    host::Prefs p;
+    ASSERT_TRUE(p.open(dir.file("prefs.sqlite3")));
+    before = as_saved(p.entries());
+  }
+  disk.set(DiskFault::Full);
+  {
+    testkit::TestGame game(testkit::GameOptions{.data_dir = dir.path()});
+    game.load_scene(scenes::kGameScene);
+    ASSERT_TRUE(game.step(1));
+    EXPECT_FALSE(game.app().prefs().get_string(keys::kMapaGuardado).empty()) << "the save is read";
+    EXPECT_TRUE(Play(game, 300));
+    EXPECT_EQ(StoreErrors(), 1u);
+  }
+  disk.set(DiskFault::None);
+  host::Prefs reopened;
+  ASSERT_TRUE(reopened.open(dir.file("prefs.sqlite3")));
+  ExpectSame(before, as_saved(reopened.entries()));
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};

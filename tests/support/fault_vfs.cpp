@@ -87,6 +87,8 @@ int f_chars(sqlite3_file* f) {
   return r->pMethods->xDeviceCharacteristics(r);
 }
 int f_shm_map(sqlite3_file* f, int pg, int sz, int extend, void volatile** out) {
+  // Growing the shared-memory file takes disk space like any write.
+  if (extend && now() == DiskFault::Full) return refuse(SQLITE_IOERR_SHMSIZE);
   sqlite3_file* r = real_of(f);
   return r->pMethods->xShmMap(r, pg, sz, extend, out);
 }
