@@ -91,7 +91,9 @@ TEST_P(InFlightTest, TheGameTakesTheEventAndLosesNothing) {
       ASSERT_EQ(rewarded->shows, 1) << "the ad is on screen";
       break;
   }
-  if (target_scene >= 0) ASSERT_NE(world().scene_index(), target_scene) << "still on the way";
+  if (target_scene >= 0) {
+    ASSERT_NE(world().scene_index(), target_scene) << "still on the way";
+  }
 
   switch (c.event) {
     case Event::FocusLoss:
@@ -146,7 +148,9 @@ TEST_P(InFlightTest, TheGameTakesTheEventAndLosesNothing) {
   again.load_scene(scenes::kGameScene);
   ASSERT_TRUE(again.step(60));
   EXPECT_EQ(again.logs(Level::Error), std::vector<std::string>{});
-  if (at_the_end.back() != "absent") EXPECT_TRUE(again.has_log(Level::Info, "Mapa cargado."));
+  if (at_the_end.back() != "absent") {
+    EXPECT_TRUE(again.has_log(Level::Info, "Mapa cargado."));
+  }
 }
 
 std::vector<Case> AllCases() {
