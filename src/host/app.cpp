@@ -173,6 +173,12 @@ void App::apply_script_events() {
     release_pending_ = false;
     input_.release();
   }
+  // Applied events are dropped now and then: the bot queues some every frame, and an hour of
+  // it would otherwise keep them all.
+  if (script_pos_ >= 4096) {
+    script_.erase(script_.begin(), script_.begin() + long(script_pos_));
+    script_pos_ = 0;
+  }
   const long now = long(time_.frame_count());
   while (script_pos_ < script_.size() && script_[script_pos_].frame <= now) {
     const ScriptEvent ev = script_[script_pos_++];

@@ -89,6 +89,8 @@ class App {
   void set_script(std::vector<ScriptEvent> events);
   // Adds one event to the script (tests feed the pointer this way).
   void queue_event(ScriptEvent event);
+  // Events held, applied ones included until they are dropped (for leak checks).
+  size_t script_events_held() const { return script_.size(); }
   // Number of frames run so far; the next frame() is this frame of the script.
   uint64_t frame_index() const { return time_.frame_count(); }
   // Last script error (a click on a hidden or missing widget); empty when fine.

@@ -60,6 +60,9 @@ float gain_to_decibels(float gain) {
 
 void AudioBackend::record(const ClipPtr& clip, float volume, const std::string& group,
                           bool one_shot) {
+  // Only the recent past is kept: hours of play would otherwise keep every sound ever started.
+  if (history_.size() >= 2 * kHistoryKept)
+    history_.erase(history_.begin(), history_.end() - long(kHistoryKept));
   history_.push_back({clip ? clip->name : std::string(), group, volume, one_shot});
 }
 

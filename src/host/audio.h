@@ -94,7 +94,9 @@ class AudioBackend {
   virtual void update() {}
   // Seconds of output the device has mixed so far (0 for the null backend).
   virtual double mixed_seconds() const { return 0.0; }
-  // Everything started so far (the null backend keeps it; the real one too).
+  // What was started, oldest first (the null backend keeps it; the real one too): at least
+  // the last kHistoryKept starts, never more than twice that.
+  static constexpr size_t kHistoryKept = 4096;
   const std::vector<Played>& history() const { return history_; }
   void clear_history() { history_.clear(); }
   // Called by start(): remembers what played and whether it was a one-shot.

@@ -121,6 +121,8 @@ TEST_P(InFlightTest, TheGameTakesTheEventAndLosesNothing) {
       EXPECT_FALSE(app.prefs().dirty()) << "the use time is on disk at once";
     }
     if (c.moment == Moment::Effect) {
+      // Losing focus opens the in-game panel, which stops game time: the player closes it.
+      if (UIScript::mainMenu) UIScript::instancia->HiddenPanel();
       ASSERT_TRUE(game->step_seconds(40));
       EXPECT_FALSE(UIScript::powerUp) << "the effect ends";
       EXPECT_EQ(UIScript::BallMultiplier, 1);

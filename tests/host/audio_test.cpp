@@ -169,4 +169,18 @@ TEST(DeviceAudio, CapturedMixHasEachGroupAtItsLevelAndASilencedGroupDrops) {
   EXPECT_NEAR(amplitude_at(s, late, span, 1000), 0.2f, 0.02f);
 }
 
+TEST(AudioHistory, KeepsTheRecentPastOnlySoALongSessionDoesNotGrow) {
+  testkit::TestGame game(bare());
+  host::AudioBackend& audio = game.app().audio();
+  const size_t kept = host::AudioBackend::kHistoryKept;
+  for (size_t n = 0; n < 10 * kept; ++n)
+    audio.start(host::AudioClip::make("tick" + std::to_string(n), {0, 0}), 1.0f, "SFX", false);
+  ASSERT_GE(audio.history().size(), kept);
+  EXPECT_LE(audio.history().size(), 2 * kept);
+  EXPECT_EQ(audio.history().back().clip, "tick" + std::to_string(10 * kept - 1));
+  // Oldest first, with nothing missing in between.
+  const size_t first = 10 * kept - audio.history().size();
+  EXPECT_EQ(audio.history().front().clip, "tick" + std::to_string(first));
+}
+
 }  // namespace

@@ -102,6 +102,32 @@ TEST(CoreApp, ScriptEventsApplyAtTheirFrames) {
   EXPECT_EQ(testkit::only(j, "OnQuit").size(), 1u);
 }
 
+TEST(CoreApp, AppliedEventsAreDroppedSoAnEndlessFeedStaysBoundedAndInOrder) {
+  Journal j;  // outlives the game
+  std::vector<uint64_t> keyed;  // frames that saw the key go down
+  TestGame game(bare());
+  auto& p = game.world().create("watcher").add<Probe>(&j, "w");
+  p.action = [&](Probe&, const std::string& hook) {
+    if (hook == "OnFrame" && host::input().key_went_down("O"))
+      keyed.push_back(host::time().frame_count() - 1);
+  };
+  // A script set ahead for the first 6000 frames, and one more event fed every frame after,
+  // as the bot does.
+  std::vector<host::ScriptEvent> script;
+  for (long f = 0; f < 6000; f += 2) script.push_back({f, host::ScriptEvent::Kind::Key, {}, "O"});
+  game.app().set_script(script);
+  size_t most = 0;
+  for (long f = 0; f < 20000; ++f) {
+    if (f >= 6000) game.key("O");
+    ASSERT_TRUE(game.step(1));
+    most = std::max(most, game.app().script_events_held());
+  }
+  EXPECT_LE(most, 8192u);
+  ASSERT_EQ(keyed.size(), 3000u + 14000u);
+  for (size_t i = 1; i < keyed.size(); ++i) ASSERT_LT(keyed[i - 1], keyed[i]) << i;
+  EXPECT_EQ(keyed.back(), 19999u);
+}
+
 TEST(CoreApp, PauseFocusLossAndQuitMakeTheStoreDurable) {
   TempDir dir;
   enum class How { Pause, FocusLost, Quit };
