@@ -369,9 +369,10 @@ void Bot::chase_pickups(host::App& app) {
   std::vector<std::pair<const host::Entity*, host::Vec2>> seen;
   for (host::Entity* e : app.world().entity_list()) {
     const std::string& n = e->name();
-    // Pickups are template clones named Mineral...(Clone) or PowerUp...(Clone); the name test
-    // is cheap, and blocks and walls are most of the world.
-    if (n.size() <= 7 || n.compare(n.size() - 7, 7, "(Clone)") != 0) continue;
+    // Pickups are template clones named Mineral...(Clone) or PowerUp...(Clone). Blocks and
+    // walls are most of the world and this runs every frame: the first letter turns most away.
+    if (n.size() <= 7 || (n[0] != 'M' && n[0] != 'P')) continue;
+    if (n.compare(n.size() - 7, 7, "(Clone)") != 0) continue;
     const bool power = n.compare(0, 7, "PowerUp") == 0;
     if (!power && n.compare(0, 7, "Mineral") != 0) continue;
     if (!e->active() || e->destroying()) continue;
