@@ -309,8 +309,12 @@ TEST(Player, PurchasesChargeExactlyOrRefuse) {
     EXPECT_EQ(host::prefs().get_int(keys::kOro), c.compra ? 0 : c.cartera) << c.nombre;
     const auto& h = f.game.app().audio().history();
     ASSERT_EQ(h.size(), c.suena ? 1u : 0u) << c.nombre;
-    if (c.suena) EXPECT_EQ(h.back().clip, c.compra ? "upgrade" : "wrong") << c.nombre;
-    if (!c.tnt && c.compra) EXPECT_EQ(UIScript::PicoDamage, 40) << c.nombre;
+    if (c.suena) {
+      EXPECT_EQ(h.back().clip, c.compra ? "upgrade" : "wrong") << c.nombre;
+    }
+    if (!c.tnt && c.compra) {
+      EXPECT_EQ(UIScript::PicoDamage, 40) << c.nombre;
+    }
   }
 }
 
