@@ -172,8 +172,9 @@ struct WindowOptions {
 // A resizable portrait window with vsync; presents at the end of every draw. Initialises SDL's
 // video subsystem when needed: with SDL_VIDEODRIVER unset it looks only for an X11 or Wayland
 // display, and fails with a plain reason when there is none (SDL would otherwise fall back to
-// an invisible window). Fails too when no font can be loaded (see text.h). Window and
-// drawable sizes agree (no high-DPI scaling), so mouse coordinates are screen pixels.
+// an invisible window). Fails too when no font can be loaded (see text.h). On a scaled
+// (high-density) desktop the drawable is larger than the window: width() and height() are
+// drawable pixels, and the App scales mouse positions from window to drawable pixels.
 std::unique_ptr<Renderer> make_window_renderer(const WindowOptions& options, std::string* error);
 // An RGBA surface drawn by SDL's software renderer; needs no display or video driver, but a
 // font.

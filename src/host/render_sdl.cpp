@@ -808,7 +808,10 @@ std::unique_ptr<Renderer> make_window_renderer(const WindowOptions& options, std
   }
   int w = options.width, h = options.height;
   fit_to_desktop(&w, &h);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
+  // High density: on a scaled desktop the drawable has more pixels than the window, and text
+  // is drawn at that resolution instead of being blown up blurry by the compositor.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                 (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
                  (options.maximized ? SDL_WINDOW_MAXIMIZED : 0);
   SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, w, h, flags);

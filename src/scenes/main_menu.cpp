@@ -81,7 +81,7 @@ void PaginaEstadisticas(host::World& w, host::Entity& page, Menui& menu) {
                    art::block_texture(kind.look, kind.nombre));
     }
     hud::Text(w, "KindNumber" + std::to_string(k), &celda.entity(), {-50, 0}, {60, 50},
-              std::to_string(k), style::kSmall * 0.6f, style::kTextQuiet, host::Align::Left);
+              std::to_string(k), style::kSmall * 0.8f, style::kTextQuiet, host::Align::Left);
     host::Label& n = hud::Text(w, "Bloque" + std::to_string(k), &celda.entity(), {50, 0},
                                {150, 50}, "0", style::kSmall, style::kText, host::Align::Right);
     menu.stadistics.emplace_back(&n);
