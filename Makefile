@@ -2,6 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The sanitized tree (ASan, LSan, UBSan) at -O1 with asserts on; `make test` runs it after the normal one.
+BUILD_ASAN ?= build-asan
+ASAN_CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DPICKFALL_SANITIZE=ON -DPICKFALL_BENCH=OFF
 
 .PHONY: run test build deps configure bench clean package screenshots fuzz-test
 
@@ -22,6 +25,7 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	$(MAKE) fuzz-test
+	$(MAKE) --no-print-directory test-asan
 
 # The fuzz targets of the stored-text readers, built by clang in a build dir of their own:
 # one pass over each committed corpus and a bounded run of each (scripts/fuzz runs longer).
@@ -35,6 +39,14 @@ fuzz-test: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+$(BUILD_ASAN)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD_ASAN) $(ASAN_CMAKE_FLAGS)
+
+.PHONY: test-asan
+test-asan: $(BUILD_ASAN)/CMakeCache.txt
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+	cd $(BUILD_ASAN) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
 bench: build
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b; done
 
@@ -46,4 +58,4 @@ screenshots: build
 	scripts/screenshots $(BUILD)/pickfall
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD_ASAN)
