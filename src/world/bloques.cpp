@@ -2,6 +2,7 @@
 #include "world/bloques.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "audio/audio_manager.h"
 #include "economy/keys.h"
@@ -190,7 +191,9 @@ void Bloques::DestruirBloque() {
 void Bloques::SaveBlockStatistics(int k) {
   if (k < 0 || k > 50) return;
   const std::string clave = keys::Bloque(k);
-  host::prefs().set_int(clave, host::prefs().get_int(clave) + 1);
+  // A count already at the top stays there instead of wrapping to a negative statistic.
+  const int32_t rotos = host::prefs().get_int(clave);
+  if (rotos < INT32_MAX) host::prefs().set_int(clave, rotos + 1);
 }
 
 host::Task Bloques::AnimarDesaparicion() {

@@ -2,6 +2,7 @@
 // collector's breaks, the mineral order and the statistics.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "audio/audio_manager.h"
@@ -217,12 +218,14 @@ TEST(Bloques, FirstMineralFlagWinsInTheFixedOrder) {
 
 TEST(Bloques, StatisticsCountKindsZeroToFiftyOnly) {
   Campo f;
-  for (int k : {0, 50, 50, 51, -1}) {
+  host::prefs().set_int(keys::Bloque(7), INT32_MAX);
+  for (int k : {0, 50, 50, 51, -1, 7}) {
     Bloques& b = f.Bloque({float(k) * 3.0f, 0}, 1, k);
     b.DestruirBloque();
   }
   EXPECT_EQ(Campo::Rotos(0), 1);
   EXPECT_EQ(Campo::Rotos(50), 2);
+  EXPECT_EQ(Campo::Rotos(7), INT32_MAX) << "a count at the top stays there";
   EXPECT_FALSE(host::prefs().has(keys::Bloque(51)));
   EXPECT_FALSE(host::prefs().has("Bloque-1"));
 }
