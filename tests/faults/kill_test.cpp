@@ -3,8 +3,8 @@
 // a save. After every kill the store must open as it is, pass SQLite's integrity check, hold
 // at least what was committed just before the kill, and keep one whole saved field.
 //
-// PICKFALL_KILL_RUNS sets the number of kills (default 200); the figures go to stdout and, with
-// PICKFALL_KILL_REPORT=FILE, into FILE as JSON.
+// PICKFALL_KILL_RUNS sets the number of kills (default 200, 50 in the sanitized build); the
+// figures go to stdout and, with PICKFALL_KILL_REPORT=FILE, into FILE as JSON.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -120,10 +120,20 @@ pid_t StartBot(const std::string& dir, const std::string& script, int seed) {
   _exit(127);
 }
 
+#ifdef __SANITIZE_ADDRESS__
+// The sanitized game runs several times slower: fewer kills over a longer window, so the bot
+// still gets to play between them.
+constexpr int kDefaultRuns = 50;
+constexpr int kKillWindowUs = 1200000;
+#else
+constexpr int kDefaultRuns = 200;
+constexpr int kKillWindowUs = 300000;
+#endif
+
 int Runs() {
   const char* v = std::getenv("PICKFALL_KILL_RUNS");
-  int n = v ? std::atoi(v) : 200;
-  return n > 0 ? n : 200;
+  int n = v ? std::atoi(v) : kDefaultRuns;
+  return n > 0 ? n : kDefaultRuns;
 }
 
 TEST(KillNine, EveryRestartFindsAWholeStoreAtLeastAsNewAsTheLastCommit) {
@@ -136,7 +146,7 @@ TEST(KillNine, EveryRestartFindsAWholeStoreAtLeastAsNewAsTheLastCommit) {
     for (long f = 30; f < 200000; f += 20) out << f << " pause\n" << f + 1 << " resume\n";
   }
   std::mt19937 rng(20261230);
-  std::uniform_int_distribution<int> delay_us(0, 300000);
+  std::uniform_int_distribution<int> delay_us(0, kKillWindowUs);
 
   const int runs = Runs();
   int in_save = 0, before_first_commit = 0, maps_changed = 0;
