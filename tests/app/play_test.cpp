@@ -93,6 +93,12 @@ TEST_F(PlayTest, WithoutASoundDevicePlayGoesOnSilentWithOneWarning) {
   };
   for (const auto& env : envs) {
     SCOPED_TRACE(env.at("SDL_AUDIODRIVER"));
+#ifdef __SANITIZE_ADDRESS__
+    // After SDL's ALSA driver fails to open the card, the leak checker's tracer thread crashes
+    // reading thread-local storage at exit: a fault of GCC 12's sanitizer runtime, not of the
+    // game. The normal build runs this case.
+    if (env.at("SDL_AUDIODRIVER") == "alsa") continue;
+#endif
     testkit::RunResult r = play({"--frames", "30", "--scene", "game"}, env);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err.rfind("warning: no sound device (", 0), 0u) << r.err;
