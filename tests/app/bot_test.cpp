@@ -2,10 +2,7 @@
 // game's invariants and leaves a consistent store, the same seed plays the same game, and a
 // report that cannot be written fails before the store is touched. Plus the bot's choice of
 // purchase and the plot's markers on small tables.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +14,7 @@
 #include "app/bot.h"
 #include "app/report.h"
 #include "host/json.h"
+#include "support/spawn.h"
 
 extern char** environ;
 
@@ -78,40 +76,17 @@ class BotRunTest : public ::testing::Test {
 
   Result run(std::vector<std::string> args) {
     args.insert(args.begin(), PICKFALL_BINARY);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_s;
+    // Never the tester's own data or ad settings, and no display or sound device needed.
+    std::map<std::string, std::string> vars = {{"HOME", (tmp_ / "home").string()},
+                                               {"XDG_DATA_HOME", ""},
+                                               {"SDL_VIDEODRIVER", "dummy"},
+                                               {"SDL_AUDIODRIVER", "dummy"}};
     for (char** e = environ; *e; ++e) {
-      std::string kv = *e;
-      if (kv.rfind("PICKFALL_", 0) == 0 || kv.rfind("XDG_DATA_HOME=", 0) == 0 ||
-          kv.rfind("HOME=", 0) == 0)
-        continue;  // never the tester's own data or ad settings
-      env_s.push_back(kv);
+      const std::string kv = *e;
+      if (kv.rfind("PICKFALL_", 0) == 0) vars[kv.substr(0, kv.find('='))] = "";
     }
-    env_s.push_back("HOME=" + (tmp_ / "home").string());
-    env_s.push_back("SDL_VIDEODRIVER=dummy");
-    env_s.push_back("SDL_AUDIODRIVER=dummy");
-    std::vector<char*> envp;
-    for (auto& e : env_s) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const fs::path out = tmp_ / "stdout", err = tmp_ / "stderr";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Result r;
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
+    const testkit::RunResult r = testkit::run_program(args, vars, tmp_.string());
+    return {r.code, r.out, r.err};
   }
 
   // A bot run of `seconds` on its own data directory; the JSON summary comes back.

@@ -1,9 +1,6 @@
 // End to end through the built binary: the prefs verbs, argument errors, a headless run and
 // its summary, input script errors, the data directory's lock and where data goes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,8 +10,8 @@
 
 #include "host/app.h"
 #include "host/json.h"
+#include "support/spawn.h"
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -43,55 +40,17 @@ class CliTest : public ::testing::Test {
   // Runs the game binary. `env` entries replace (or, with an empty value, remove) variables.
   Result run(const std::vector<std::string>& args,
              const std::map<std::string, std::string>& env = {}) {
-    std::vector<std::string> argv_s{PICKFALL_BINARY};
-    argv_s.insert(argv_s.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_s) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::map<std::string, std::string> vars;
-    for (char** e = environ; *e; ++e) {
-      std::string kv = *e;
-      auto eq = kv.find('=');
-      if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
-    }
+    std::vector<std::string> argv{PICKFALL_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
     // Never the tester's own data, and no display or sound device needed.
-    vars["HOME"] = (tmp_ / "home").string();
-    vars.erase("PICKFALL_DATA_DIR");
-    vars.erase("XDG_DATA_HOME");
-    vars["SDL_VIDEODRIVER"] = "dummy";
-    vars["SDL_AUDIODRIVER"] = "dummy";
-    for (const auto& [k, v] : env) {
-      if (v.empty())
-        vars.erase(k);
-      else
-        vars[k] = v;
-    }
-    std::vector<std::string> env_s;
-    for (const auto& [k, v] : vars) env_s.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& e : env_s) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    fs::path out = tmp_ / "stdout", err = tmp_ / "stderr";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Result r;
-    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-      r.err = "spawn failed";
-      return r;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
+    std::map<std::string, std::string> vars = {{"HOME", (tmp_ / "home").string()},
+                                               {"PICKFALL_DATA_DIR", ""},
+                                               {"XDG_DATA_HOME", ""},
+                                               {"SDL_VIDEODRIVER", "dummy"},
+                                               {"SDL_AUDIODRIVER", "dummy"}};
+    for (const auto& [k, v] : env) vars[k] = v;
+    const testkit::RunResult r = testkit::run_program(argv, vars, tmp_.string());
+    return {r.code, r.out, r.err};
   }
 
   Result prefs(std::vector<std::string> args) {
