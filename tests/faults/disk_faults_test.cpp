@@ -18,6 +18,7 @@
 #include "scenes/scenes.h"
 #include "support/fault_vfs.h"
 #include "support/harness.h"
+#include "support/store_check.h"
 
 namespace {
 
@@ -47,20 +48,6 @@ void ExpectSame(const std::vector<Saved>& want, const std::vector<Saved>& got) {
     EXPECT_EQ(want[i].key, got[i].key);
     EXPECT_EQ(want[i].text, got[i].text) << want[i].key;
   }
-}
-
-std::string IntegrityOf(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string verdict = "cannot open";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-  }
-  sqlite3_close_v2(db);
-  return verdict;
 }
 
 size_t StoreErrors() {
@@ -117,7 +104,7 @@ TEST_P(DiskFaultTest, PlayGoesOnSaysSoOnceAndTheSaveStaysAsItWas) {
 
   disk.set(DiskFault::None);
   const std::string file = dir.file("prefs.sqlite3");
-  EXPECT_EQ(IntegrityOf(file), "ok");
+  EXPECT_EQ(testkit::store_integrity(file), "ok");
   host::Prefs reopened;
   ASSERT_TRUE(reopened.open(file));
   ExpectSame(before, as_saved(reopened.entries()));

@@ -25,6 +25,7 @@
 #include "host/log.h"
 #include "host/prefs.h"
 #include "support/harness.h"
+#include "support/store_check.h"
 #include "world/map_generator.h"
 
 namespace fs = std::filesystem;
@@ -74,20 +75,6 @@ Committed ReadCommitted(const std::string& path) {
   sqlite3_finalize(st);
   sqlite3_close_v2(db);
   return c;
-}
-
-std::string IntegrityOf(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string verdict = "cannot open";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-  }
-  sqlite3_close_v2(db);
-  return verdict;
 }
 
 // The last information line of the game's log: "Offset ..." means the field was built and
@@ -166,7 +153,7 @@ TEST(KillNine, EveryRestartFindsAWholeStoreAtLeastAsNewAsTheLastCommit) {
     if (!before.seen) ++before_first_commit;
 
     if (fs::exists(db)) {
-      ASSERT_EQ(IntegrityOf(db), "ok") << "as the kill left it";
+      ASSERT_EQ(testkit::store_integrity(db), "ok") << "as the kill left it";
     }
     host::log::start_capture();
     host::log::clear_captured();
@@ -179,7 +166,7 @@ TEST(KillNine, EveryRestartFindsAWholeStoreAtLeastAsNewAsTheLastCommit) {
       ASSERT_EQ(e.path().filename().string().find(".corrupt"), std::string::npos)
           << "a kill made the store look damaged: " << e.path();
 
-    ASSERT_EQ(IntegrityOf(db), "ok");
+    ASSERT_EQ(testkit::store_integrity(db), "ok");
     int64_t progress = 0;
     for (const auto& k : ProgressKeys()) progress += store.get_int(k);
     EXPECT_GE(progress, before.progress) << "a commit made before the kill was lost";
