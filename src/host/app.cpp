@@ -13,6 +13,7 @@
 
 #include "host/frame_pacer.h"
 #include "host/log.h"
+#include "host/render.h"
 
 namespace host {
 
@@ -76,7 +77,11 @@ App::App(const AppOptions& options) : options_(options) {
     world_ = std::make_unique<World>();
     world_->set_time(&time_);
     physics_ = std::make_unique<Physics>();
-    world_->on_physics_step([this](float dt) { physics_->step(dt); });
+    world_->on_physics_step([this](float dt) {
+      // Play happens where the main camera looks: Box2D's origin follows it.
+      if (Camera* cam = Camera::first_in(*world_)) physics_->set_focus(cam->entity().position());
+      physics_->step(dt);
+    });
     world_->on_after_physics_step([this] { physics_->dispatch_contacts(); });
     audio_ = make_null_audio();
     mixer_.attach(audio_.get());

@@ -2,6 +2,8 @@
 // during the step and handed to the components after it.
 #include "host/physics.h"
 
+#include <box2d/b2_distance.h>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -80,6 +82,39 @@ bool shapes_overlap(const b2Shape* a, const b2Transform& xa, const b2Shape* b,
     if (d < reach - noise) return true;
   }
   return b2TestOverlap(a, 0, b, 0, xa, xb);
+}
+
+// Whether `b`, where it is now, overlaps the hull of shape `a` at both transforms: the path
+// of `a` moving straight from one to the other.
+bool swept_overlap(const b2Shape* a, const b2Transform& from, const b2Transform& to,
+                   const b2Shape* b, const b2Transform& xb) {
+  b2Vec2 hull[2 * b2_maxPolygonVertices];
+  int count = 0;
+  if (a->GetType() == b2Shape::e_circle) {
+    const b2Vec2 c = static_cast<const b2CircleShape*>(a)->m_p;
+    hull[count++] = b2Mul(from, c);
+    hull[count++] = b2Mul(to, c);
+  } else if (a->GetType() == b2Shape::e_polygon) {
+    const auto* poly = static_cast<const b2PolygonShape*>(a);
+    for (int i = 0; i < poly->m_count; ++i) {
+      hull[count++] = b2Mul(from, poly->m_vertices[i]);
+      hull[count++] = b2Mul(to, poly->m_vertices[i]);
+    }
+  } else {
+    return b2TestOverlap(a, 0, b, 0, to, xb);
+  }
+  // GJK takes the point set's convex hull as the shape, as b2TestOverlap does.
+  b2DistanceInput in;
+  in.proxyA.Set(hull, count, a->m_radius);
+  in.proxyB.Set(b, 0);
+  in.transformA.SetIdentity();
+  in.transformB = xb;
+  in.useRadii = true;
+  b2SimplexCache cache;
+  cache.count = 0;
+  b2DistanceOutput out;
+  b2Distance(&out, &cache, &in);
+  return out.distance < 10.0f * b2_epsilon;
 }
 
 Collider::Impl* collider_of(b2Fixture* f) {
@@ -296,7 +331,7 @@ void Physics::Impl::build_body(RigidBody::Impl* b) {
 
   b2BodyDef def;
   def.type = s.box2d_type();
-  def.position = to_b2(e.position());
+  def.position = to_box2d(e.position());
   def.angle = e.rotation() / kDegrees;
   def.gravityScale = s.gravity_scale;
   def.linearDamping = s.linear_damping;
@@ -311,7 +346,8 @@ void Physics::Impl::build_body(RigidBody::Impl* b) {
   s.body = world.CreateBody(&def);
   ++body_count;
   s.seen = chain_version(&e);
-  s.synced_position = def.position;
+  s.synced_position = to_b2(e.position());
+  s.synced_box2d = def.position;
   s.synced_angle = def.angle;
 
   // Colliders already built elsewhere (as static, say) move onto this body.
@@ -372,11 +408,11 @@ void Physics::Impl::build_collider(Collider::Impl* c) {
     bs->entity = &e;
     b2BodyDef def;
     def.type = b2_staticBody;
-    def.position = to_b2(e.position());
+    def.position = to_box2d(e.position());
     def.angle = e.rotation() / kDegrees;
     bs->body = world.CreateBody(&def);
     ++body_count;
-    bs->synced_position = def.position;
+    bs->synced_position = to_b2(e.position());
     bs->synced_angle = def.angle;
     bs->seen = chain_version(&e);
   }
@@ -397,6 +433,7 @@ void Physics::Impl::build_collider(Collider::Impl* c) {
   bs->colliders.push_back(c);
   c->watch = static_cast<int>(watch.size());
   watch.push_back({&e, chain_version(&e), c});
+  c->swept_from = bs->body->GetTransform();
   if (col.is_trigger && bs->box2d_type() != b2_dynamicBody) {
     c->manual_trigger = true;
     manual_triggers.insert(
@@ -495,7 +532,9 @@ void Physics::Impl::sync() {
       const b2Vec2 p = to_b2(s.entity->position());
       const float a = s.entity->rotation() / kDegrees;
       if (p != s.synced_position || a != s.synced_angle) {
-        s.body->SetTransform(p, a);
+        // An unchanged position keeps Box2D's own, finer than the world's floats out here.
+        if (p != s.synced_position) s.synced_box2d = to_box2d(p);
+        s.body->SetTransform(s.synced_box2d, a);
         s.synced_position = p;
         s.synced_angle = a;
       }
@@ -539,7 +578,7 @@ void Physics::Impl::update_collider(Collider::Impl* c) {
     const b2Vec2 p = to_b2(bs->entity->position());
     const float a = bs->entity->rotation() / kDegrees;
     if (p != bs->synced_position || a != bs->synced_angle) {
-      bs->body->SetTransform(p, a);
+      bs->body->SetTransform(to_box2d(p), a);
       bs->synced_position = p;
       bs->synced_angle = a;
     }
@@ -562,7 +601,25 @@ void Physics::Impl::update_collider(Collider::Impl* c) {
   refresh_mass(*bs);
 }
 
+void Physics::Impl::follow_focus() {
+  constexpr float kGrid = 256.0f;  // a power of two: world minus origin stays exact
+  if (!std::isfinite(focus.x) || !std::isfinite(focus.y)) return;
+  b2Vec2 next = origin;
+  if (std::fabs(focus.x - origin.x) > Physics::kOriginReach)
+    next.x = std::round(focus.x / kGrid) * kGrid;
+  if (std::fabs(focus.y - origin.y) > Physics::kOriginReach)
+    next.y = std::round(focus.y / kGrid) * kGrid;
+  if (next == origin) return;
+  const b2Vec2 shift = next - origin;
+  world.ShiftOrigin(shift);  // bodies, their sweeps and the broad phase
+  for (RigidBody::Impl* b : bodies)
+    if (b->state.body) b->state.synced_box2d = b->state.body->GetPosition();
+  for (Collider::Impl* t : manual_triggers) t->swept_from.p -= shift;
+  origin = next;
+}
+
 void Physics::Impl::step(float dt) {
+  follow_focus();
   sync();
   for (RigidBody::Impl* b : bodies) {
     if (!b->has_target || !b->state.body) continue;
@@ -571,7 +628,8 @@ void Physics::Impl::step(float dt) {
       continue;
     }
     b->kept_velocity = b->state.body->GetLinearVelocity();
-    b->state.body->SetLinearVelocity((1.0f / dt) * (to_b2(b->target) - b->state.body->GetPosition()));
+    b->state.body->SetLinearVelocity((1.0f / dt) *
+                                     (to_box2d(b->target) - b->state.body->GetPosition()));
   }
   world.Step(dt, 8, 3);
   for (RigidBody::Impl* b : bodies) {
@@ -587,9 +645,11 @@ void Physics::Impl::write_back() {
   for (RigidBody::Impl* b : bodies) {
     BodyState& s = b->state;
     if (!s.body || s.body->GetType() == b2_staticBody || !s.body->IsEnabled()) continue;
-    const b2Vec2 p = s.body->GetPosition();
+    const b2Vec2 local = s.body->GetPosition();
     const float a = s.body->GetAngle();
-    if (p == s.synced_position && a == s.synced_angle) continue;
+    if (local == s.synced_box2d && a == s.synced_angle) continue;
+    const b2Vec2 p = to_world(local);
+    s.synced_box2d = local;
     if (p != s.synced_position) s.entity->set_position(from_b2(p));
     if (a != s.synced_angle) s.entity->set_rotation(a * kDegrees);
     s.synced_position = p;
@@ -600,6 +660,15 @@ void Physics::Impl::write_back() {
   }
 }
 
+namespace {
+// Which of two non-dynamic triggers tests their pair: a swept one, so its path counts, else
+// the older.
+bool tested_by(const Collider::Impl* a, const Collider::Impl* b) {
+  if (a->owner->swept != b->owner->swept) return a->owner->swept;
+  return a->order < b->order;
+}
+}  // namespace
+
 // Box2D makes no contacts between two non-dynamic bodies; a trigger on one of them still has
 // to notice the other, so those pairs are tested here after every step.
 void Physics::Impl::find_manual_triggers() {
@@ -609,18 +678,29 @@ void Physics::Impl::find_manual_triggers() {
   query.out = &found;
   for (Collider::Impl* t : manual_triggers) {
     const b2Body* tb = t->fixture->GetBody();
+    const b2Transform& now = tb->GetTransform();
+    const b2Transform from = t->swept_from;
+    t->swept_from = now;
     if (!tb->IsEnabled()) continue;
+    const b2Shape* shape = t->fixture->GetShape();
     b2AABB box;
-    t->fixture->GetShape()->ComputeAABB(&box, tb->GetTransform(), 0);
+    shape->ComputeAABB(&box, now, 0);
+    const bool sweep = t->owner->swept && (from.p != now.p || from.q.s != now.q.s ||
+                                           from.q.c != now.q.c);
+    if (sweep) {
+      b2AABB before;
+      shape->ComputeAABB(&before, from, 0);
+      box.Combine(before);
+    }
     found.clear();
     world.QueryAABB(&query, box);
     for (b2Fixture* f : found) {
       Collider::Impl* o = collider_of(f);
       if (!o || o == t || f->GetBody() == tb || f->GetBody()->GetType() == b2_dynamicBody) continue;
-      if (o->manual_trigger && o->order < t->order) continue;  // found from o's side
+      if (o->manual_trigger && tested_by(o, t)) continue;  // found from o's side
       if (&o->owner->entity() == &t->owner->entity()) continue;
-      if (!shapes_overlap(t->fixture->GetShape(), tb->GetTransform(), f->GetShape(),
-                          f->GetBody()->GetTransform()))
+      if (sweep ? !swept_overlap(shape, from, now, f->GetShape(), f->GetBody()->GetTransform())
+                : !shapes_overlap(shape, now, f->GetShape(), f->GetBody()->GetTransform()))
         continue;
       if (o->order < t->order)
         next_pairs.emplace_back(o, t);
@@ -690,7 +770,7 @@ void Physics::Impl::record_solid(b2Contact* contact) {
     contact->GetWorldManifold(&wm);
     ev.normal = wm.normal;
     ev.point_count = contact->GetManifold()->pointCount;
-    for (int i = 0; i < ev.point_count; ++i) ev.points[i] = wm.points[i];
+    for (int i = 0; i < ev.point_count; ++i) ev.points[i] = to_world(wm.points[i]);
   }
   ev.velocity_a = contact->GetFixtureA()->GetBody()->GetLinearVelocity();
   ev.velocity_b = contact->GetFixtureB()->GetBody()->GetLinearVelocity();
@@ -762,13 +842,14 @@ std::vector<Collider*> Physics::Impl::overlap_circle(Vec2 center, float radius) 
   FixtureList query;
   query.out = &found;
   b2AABB box;
-  box.lowerBound = to_b2(center) - b2Vec2(radius, radius);
-  box.upperBound = to_b2(center) + b2Vec2(radius, radius);
+  const b2Vec2 at = to_box2d(center);
+  box.lowerBound = at - b2Vec2(radius, radius);
+  box.upperBound = at + b2Vec2(radius, radius);
   world.QueryAABB(&query, box);
   std::vector<Collider::Impl*> hits;
   for (b2Fixture* f : found) {
     Collider::Impl* c = collider_of(f);
-    if (c && c->owner->collider_enabled() && circle_touches(f, to_b2(center), radius))
+    if (c && c->owner->collider_enabled() && circle_touches(f, at, radius))
       hits.push_back(c);
   }
   std::sort(hits.begin(), hits.end(), [](auto* x, auto* y) { return x->order < y->order; });
@@ -806,6 +887,7 @@ void Physics::Impl::clear() {
     body = next;
   }
   body_count = 0;
+  origin = focus = {0.0f, 0.0f};  // nothing is left to shift
 }
 
 // ---- the service ----
@@ -817,6 +899,9 @@ Physics::~Physics() {
 }
 
 Physics* newest_physics() { return g_newest; }
+
+void Physics::set_focus(Vec2 world_point) { impl_->focus = to_b2(world_point); }
+Vec2 Physics::origin() const { return from_b2(impl_->origin); }
 
 Vec2 Physics::gravity() const { return from_b2(impl_->world.GetGravity()); }
 void Physics::set_gravity(Vec2 g) { impl_->world.SetGravity(to_b2(g)); }

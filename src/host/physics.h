@@ -11,6 +11,8 @@
 //   pushed). OnTrigger: once on entry, both sides, including pairs where neither body is
 //   dynamic (code-moved or static). Entering again needs leaving first or a switch off and on.
 //   Solid contacts need a dynamic body on one side: two non-dynamic solids pass through.
+// - Box2D works near an origin that follows the focus (see set_focus); entities, contact
+//   points and queries stay in world coordinates.
 #pragma once
 
 #include <memory>
@@ -84,6 +86,9 @@ class Collider : public Component {
   ~Collider() override;
 
   bool is_trigger = false;
+  // A trigger moved by code that also enters what it passed over since the last step (pairs
+  // where neither body is dynamic), however fast it moves. Its path is taken as straight.
+  bool swept = false;
   Vec2 offset;
   PhysicsMaterial material;
 
@@ -129,6 +134,14 @@ class Physics {
   Physics& operator=(const Physics&) = delete;
   Vec2 gravity() const;
   void set_gravity(Vec2 g);
+
+  // Where play happens (the App passes the main camera's position before each step). Far
+  // from zero floats grow as coarse as Box2D's tolerances, so Box2D sees positions relative
+  // to an origin that jumps to the focus, in steps of 256 units, when the focus is more than
+  // kOriginReach away from it on an axis. Nothing near the start of the world ever moves it.
+  static constexpr float kOriginReach = 1024.0f;
+  void set_focus(Vec2 world_point);
+  Vec2 origin() const;  // world coordinates of Box2D's zero
 
   // Every switched-on collider whose shape overlaps the circle, in creation order.
   std::vector<Collider*> overlap_circle(Vec2 center, float radius) const;

@@ -13,6 +13,9 @@
 
 namespace host {
 
+inline b2Vec2 to_b2(Vec2 v) { return {v.x, v.y}; }
+inline Vec2 from_b2(b2Vec2 v) { return {v.x, v.y}; }
+
 // A Box2D body: the one of a RigidBody, or the implicit static body of a collider that has no
 // RigidBody above it.
 struct BodyState {
@@ -20,7 +23,8 @@ struct BodyState {
   Entity* entity = nullptr;
   b2Body* body = nullptr;
   uint64_t seen = 0;           // transform version of the entity at the last sync
-  b2Vec2 synced_position{0.0f, 0.0f};
+  b2Vec2 synced_position{0.0f, 0.0f};  // world position last exchanged with the entity
+  b2Vec2 synced_box2d{0.0f, 0.0f};    // Box2D's position then, so a shift moves no entity
   float synced_angle = 0.0f;
   std::vector<Collider::Impl*> colliders;
 
@@ -71,6 +75,7 @@ struct Collider::Impl {
   b2Fixture* fixture = nullptr;
   int watch = -1;            // index in the physics' watch list while built
   bool manual_trigger = false;  // in the list of non-dynamic triggers
+  b2Transform swept_from{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};  // swept triggers: the body's transform at the last trigger test
 
   // Geometry last built, in the body's frame.
   b2Vec2 center{0.0f, 0.0f};
@@ -103,6 +108,16 @@ struct Physics::Impl : b2ContactListener {
   // A body that bounced off a surface and falls back onto it without the shapes ever parting
   // by more than Box2D's contact margin lands again: reported as a new contact.
   void PreSolve(b2Contact* contact, const b2Manifold* old_manifold) override;
+
+  // Box2D's coordinates are world coordinates minus `origin`: a float 12,000 units out is
+  // as coarse as Box2D's tolerances. Every position crossing the seam goes through these.
+  b2Vec2 to_box2d(b2Vec2 world_point) const { return world_point - origin; }
+  b2Vec2 to_box2d(Vec2 world_point) const { return to_box2d(to_b2(world_point)); }
+  b2Vec2 to_world(b2Vec2 p) const {
+    // Untouched at a zero origin, so even the sign of a zero is what Box2D gave.
+    return {origin.x == 0.0f ? p.x : p.x + origin.x, origin.y == 0.0f ? p.y : p.y + origin.y};
+  }
+  void follow_focus();  // moves the origin when the focus has drifted far from it
   void record_solid(b2Contact* contact);
 
   void add_body(RigidBody::Impl* b);
@@ -132,6 +147,8 @@ struct Physics::Impl : b2ContactListener {
 
   std::shared_ptr<int> alive = std::make_shared<int>(0);
   b2World world{b2Vec2(0.0f, -9.81f)};
+  b2Vec2 origin{0.0f, 0.0f};  // world coordinates of Box2D's zero
+  b2Vec2 focus{0.0f, 0.0f};   // where play happens, in world coordinates
   uint64_t next_order = 1;
   std::vector<RigidBody::Impl*> bodies;       // registration order
   std::vector<Collider::Impl*> colliders;     // unordered registry
@@ -162,8 +179,6 @@ Physics* newest_physics();
 // version of every descendant when an entity's transform is set.
 inline uint64_t chain_version(const Entity* e) { return e->transform_version(); }
 
-inline b2Vec2 to_b2(Vec2 v) { return {v.x, v.y}; }
-inline Vec2 from_b2(b2Vec2 v) { return {v.x, v.y}; }
 constexpr float kDegrees = 57.29577951308232f;
 
 }  // namespace host

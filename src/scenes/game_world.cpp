@@ -90,6 +90,7 @@ void build_game_world(host::World& world, GameScene& scene) {
   auto& borde = arriba.add<host::BoxCollider>();
   borde.size = {40.0f, 0.5f};
   borde.is_trigger = true;
+  borde.swept = true;  // the camera can outrun its height in one step
   host::Entity& abajo = world.create("LimiteInferior", &cam);
   abajo.set_tag("LimiteInferior");
   fit.limiteSuperior = arriba.ref();
