@@ -367,14 +367,13 @@ void Bot::chase_pickups(host::App& app) {
   host::Vec2 best;
   float best_d = std::numeric_limits<float>::max();
   std::vector<std::pair<const host::Entity*, host::Vec2>> seen;
-  for (host::Entity* e : app.world().entity_list()) {
+  // Pickups are template clones named Mineral...(Clone) or PowerUp...(Clone); the world keeps
+  // entities by name, so the blocks and walls that are most of it are never looked at.
+  app.world().active_named_with_prefix({"Mineral", "PowerUp"}, candidates_);
+  for (host::Entity* e : candidates_) {
     const std::string& n = e->name();
-    // Pickups are template clones named Mineral...(Clone) or PowerUp...(Clone). Blocks and
-    // walls are most of the world and this runs every frame: the first letter turns most away.
-    if (n.size() <= 7 || (n[0] != 'M' && n[0] != 'P')) continue;
-    if (n.compare(n.size() - 7, 7, "(Clone)") != 0) continue;
+    if (n.size() <= 7 || n.compare(n.size() - 7, 7, "(Clone)") != 0) continue;
     const bool power = n.compare(0, 7, "PowerUp") == 0;
-    if (!power && n.compare(0, 7, "Mineral") != 0) continue;
     if (!e->active() || e->destroying()) continue;
     // Only what is drawn: a collected power-up stays alive, hidden, while its effect runs.
     auto* sprite = e->get<host::Sprite>();

@@ -63,6 +63,7 @@ class Bot {
   host::Vec2 finger_;
   // Where each pickup on screen was last frame (identity only, never dereferenced).
   std::vector<std::pair<const host::Entity*, host::Vec2>> last_seen_;
+  std::vector<host::Entity*> candidates_;  // reused each frame
   double next_shop_ = 12.0;
   double next_ability_check_ = 2.0;
   double next_ad_ = 40.0;

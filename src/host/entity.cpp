@@ -89,16 +89,26 @@ Entity::Entity(World& world, std::string name) : world_(&world), name_(std::move
 
 Entity::~Entity() = default;
 
-bool Entity::active() const {
-  for (const Entity* e = this; e; e = e->parent_)
-    if (!e->active_self_) return false;
-  return true;
+void Entity::set_name(std::string n) {
+  if (n == name_) return;
+  std::string old = std::move(name_);
+  name_ = std::move(n);
+  world_->impl_->renamed(*this, old);
+}
+
+void Entity::refresh_active() {
+  const bool on = active_self_ && (!parent_ || parent_->active_in_tree_);
+  // Every other entity already agrees with its parent, so an unchanged one ends the walk.
+  if (on == active_in_tree_) return;
+  active_in_tree_ = on;
+  for (Entity* ch : children_) ch->refresh_active();
 }
 
 void Entity::set_active(bool on) {
   if (active_self_ == on) return;
   bool was = active();
   active_self_ = on;
+  refresh_active();
   if (was != active()) world_->impl_->sync_tree(*this);
 }
 
@@ -191,6 +201,7 @@ void Entity::set_parent(Entity* parent, bool keep_world_position) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  refresh_active();
 
   if (keep_world_position) {
     set_position(pos);

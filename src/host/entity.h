@@ -154,13 +154,15 @@ class Entity {
   EntityRef ref() const { return EntityRef(this); }
 
   const std::string& name() const { return name_; }
-  void set_name(std::string n) { name_ = std::move(n); }
+  void set_name(std::string n);  // the world keeps entities by name
   const std::string& tag() const { return tag_; }
   void set_tag(std::string t) { tag_ = std::move(t); }
 
   // Activation: active_self is the entity's own flag; active() also needs every parent active.
+  // Many look-ups ask every frame, so active() is kept up to date on each (de)activation and
+  // re-parenting instead of walking the parent chain.
   bool active_self() const { return active_self_; }
-  bool active() const;
+  bool active() const { return active_in_tree_; }
   void set_active(bool on);
 
   // Transform. Local values are relative to the parent; world values compose scale, rotation
@@ -223,11 +225,14 @@ class Entity {
   void attach(std::unique_ptr<Component> c);
   void touch_transform();
   void refresh_world_transform() const;
+  void refresh_active();  // this subtree's active() from its own flags and the parent's
+
 
   World* world_;
   std::string name_;
   std::string tag_ = "Untagged";
   bool active_self_ = true;
+  bool active_in_tree_ = true;  // active_self_ and the parent's active_in_tree_
   bool destroying_ = false;
   bool persistent_ = false;
   bool dead_ = false;       // collected for deletion by the current flush
@@ -240,6 +245,7 @@ class Entity {
   const Template* origin_ = nullptr;
   uint32_t index_ = 0;
   uint32_t generation_ = 0;
+  uint64_t serial_ = 0;  // creation order within the world
   uint64_t transform_version_ = 0;
   // World transform from the parent chain, kept while transform_version_ stays the same.
   mutable uint64_t world_version_ = ~uint64_t(0);

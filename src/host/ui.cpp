@@ -150,8 +150,8 @@ Entity* Ui::hit_test(World& world, Vec2 canvas_point) const {
 }
 
 Entity* Ui::find_shown(World& world, const std::string& name) const {
-  for (Entity* e : world.entity_list()) {
-    if (e->name() != name || !e->active() || e->destroying()) continue;
+  for (Entity* e : world.named(name)) {
+    if (!e->active() || e->destroying()) continue;
     for (auto& c : e->components())
       if (c->is_widget() && static_cast<Widget*>(c.get())->shown()) return e;
   }

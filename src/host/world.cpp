@@ -117,10 +117,13 @@ Entity& World::create(const std::string& name, Entity* parent) {
   Entity* e = owned.get();
   e->index_ = index;
   e->generation_ = m.slots[index].generation;
+  e->serial_ = m.next_entity_serial++;
   m.slots[index].entity = std::move(owned);
   m.entities.push_back(e);
+  m.index_name(*e);
   if (parent) {
     e->parent_ = parent;
+    e->active_in_tree_ = parent->active_in_tree_;
     parent->children_.push_back(e);
     if (parent->destroying_) m.request_destroy(*e);
   }
@@ -184,9 +187,51 @@ void World::destroy(Entity& e, float delay) {
 }
 
 Entity* World::find_by_name(const std::string& name) const {
-  for (Entity* e : impl_->entities)
-    if (e->name_ == name && !e->destroying_ && e->active()) return e;
+  for (Entity* e : named(name))
+    if (!e->destroying_ && e->active()) return e;
   return nullptr;
+}
+
+const std::vector<Entity*>& World::named(std::string_view name) const {
+  static const std::vector<Entity*> none;
+  auto it = impl_->by_name.find(name);
+  return it == impl_->by_name.end() ? none : it->second;
+}
+
+void World::active_named_with_prefix(std::initializer_list<std::string_view> prefixes,
+                                     std::vector<Entity*>& out) const {
+  out.clear();
+  for (std::string_view prefix : prefixes)
+    for (auto it = impl_->by_name.lower_bound(prefix);
+         it != impl_->by_name.end() && it->first.starts_with(prefix); ++it)
+      for (Entity* e : it->second)
+        if (e->active_in_tree_ && !e->destroying_) out.push_back(e);
+  // Pooled objects are mostly inactive, so what is left to sort is short.
+  std::sort(out.begin(), out.end(),
+            [](const Entity* a, const Entity* b) { return a->serial_ < b->serial_; });
+  out.erase(std::unique(out.begin(), out.end()), out.end());  // overlapping prefixes
+}
+
+void World::Impl::index_name(Entity& e) {
+  auto it = by_name.find(e.name_);
+  if (it == by_name.end()) it = by_name.emplace(e.name_, std::vector<Entity*>{}).first;
+  auto& list = it->second;
+  // Creation order: a renamed entity may be older than the others of its new name.
+  auto at = std::upper_bound(list.begin(), list.end(), e.serial_,
+                             [](uint64_t s, const Entity* x) { return s < x->serial_; });
+  list.insert(at, &e);
+}
+
+void World::Impl::unindex_name(Entity& e, const std::string& name) {
+  auto it = by_name.find(name);
+  if (it == by_name.end()) return;
+  std::erase(it->second, &e);
+  if (it->second.empty()) by_name.erase(it);
+}
+
+void World::Impl::renamed(Entity& e, const std::string& old_name) {
+  unindex_name(e, old_name);
+  index_name(e);
 }
 
 Entity* World::find_with_tag(const std::string& tag) const {
@@ -439,10 +484,12 @@ void World::Impl::delete_doomed() {
     for (Entity* ch : e->children_)
       if (!ch->dead_) {
         ch->parent_ = nullptr;
+        ch->refresh_active();
         ch->touch_transform();
         request_destroy(*ch);
       }
     if (e->parent_ && !e->parent_->dead_) std::erase(e->parent_->children_, e);
+    unindex_name(*e, e->name_);
   }
   std::erase_if(entities, [](Entity* e) { return e->dead_; });
   auto gone = [](Component* c) { return c->entity_->dead_; };

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/entity.h"
@@ -52,6 +54,12 @@ class World {
   void destroy(Entity& e, float delay = 0.0f);  // deferred; children go too
 
   Entity* find_by_name(const std::string& name) const;  // first active, creation order
+  // Every live entity of that name, in creation order (inactive and dying ones included).
+  const std::vector<Entity*>& named(std::string_view name) const;
+  // Every active entity not being destroyed whose name starts with one of the prefixes, in
+  // creation order, into `out` (cleared first).
+  void active_named_with_prefix(std::initializer_list<std::string_view> prefixes,
+                                std::vector<Entity*>& out) const;
   Entity* find_with_tag(const std::string& tag) const;  // first active, creation order
   std::vector<Entity*> find_all_with_tag(const std::string& tag) const;
   template <class T>

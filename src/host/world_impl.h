@@ -23,6 +23,10 @@ struct WorldState {
   std::vector<Slot> slots;
   std::vector<uint32_t> free_slots;
   std::vector<Entity*> entities;       // live, creation order
+  uint64_t next_entity_serial = 1;
+  // Live entities by name, each list in creation order: look-ups by name (scripted clicks,
+  // the bot, find_by_name) would otherwise compare the name of every entity.
+  std::map<std::string, std::vector<Entity*>, std::less<>> by_name;
   std::vector<Component*> components;  // live, creation order
   // The live components that override each frame hook, creation order.
   std::vector<Component*> frame_ticks, physics_ticks, late_ticks;
@@ -75,6 +79,9 @@ struct WorldState {
 
   // Entities and activation (world.cpp).
   void attach(Component& c);
+  void index_name(Entity& e);
+  void unindex_name(Entity& e, const std::string& name);
+  void renamed(Entity& e, const std::string& old_name);
   void create_now(Component& c);
   void sync(Component& c);
   void sync_tree(Entity& e);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "host/world.h"
 #include "support/harness.h"
@@ -100,6 +101,85 @@ TEST(CoreEntities, LookUpsFindTheFirstActiveEntityInCreationOrder) {
   first.destroy();  // being destroyed counts as gone for look-ups
   EXPECT_EQ(w.find_with_tag("Player"), &second);
   EXPECT_EQ(w.entities().size(), 3u);  // still there until the frame ends
+}
+
+TEST(CoreEntities, NameLookUpsFollowRenamesAndDestructionInCreationOrder) {
+  TestGame game(bare());
+  auto& w = game.world();
+  auto& old = w.create("Old");
+  auto& gem1 = w.create("MineralCobre(Clone)");
+  auto& power = w.create("PowerUpFast(Clone)");
+  auto& pooled = w.create("MineralRubi(Clone)");
+  pooled.set_active(false);
+  auto& gem2 = w.create("MineralCobre(Clone)");
+  auto& hidden_parent = w.create("Pool");
+  auto& child = w.create("MineralOro(Clone)", &hidden_parent);
+  hidden_parent.set_active(false);
+
+  EXPECT_EQ(w.named("MineralCobre(Clone)"), (std::vector<host::Entity*>{&gem1, &gem2}));
+  EXPECT_TRUE(w.named("Mineral").empty()) << "exact names only";
+  // An older entity renamed into a name goes before the younger ones that had it.
+  old.set_name("MineralCobre(Clone)");
+  EXPECT_EQ(w.named("MineralCobre(Clone)"), (std::vector<host::Entity*>{&old, &gem1, &gem2}));
+  EXPECT_TRUE(w.named("Old").empty());
+  EXPECT_EQ(w.find_by_name("MineralCobre(Clone)"), &old);
+
+  std::vector<host::Entity*> found;
+  w.active_named_with_prefix({"PowerUp", "Mineral", "MineralCo"}, found);
+  EXPECT_EQ(found, (std::vector<host::Entity*>{&old, &gem1, &power, &gem2}))
+      << "active ones, creation order across names, each once";
+  hidden_parent.set_active(true);
+  gem1.destroy();
+  w.active_named_with_prefix({"Mineral"}, found);
+  EXPECT_EQ(found, (std::vector<host::Entity*>{&old, &gem2, &child}));
+  EXPECT_EQ(w.named("MineralCobre(Clone)").size(), 3u) << "dying ones stay until the frame ends";
+  game.step();
+  EXPECT_EQ(w.named("MineralCobre(Clone)"), (std::vector<host::Entity*>{&old, &gem2}));
+  hidden_parent.destroy();
+  game.step();
+  EXPECT_TRUE(w.named("MineralOro(Clone)").empty()) << "children leave the index with the parent";
+}
+
+// active() is kept, not computed: after every change it must match a walk of the chain.
+TEST(CoreEntities, ActiveFollowsEveryAncestorThroughActivationAndReparenting) {
+  TestGame game(bare());
+  auto& w = game.world();
+  auto& root = w.create("root");
+  auto& mid = w.create("mid", &root);
+  auto& leaf = w.create("leaf", &mid);
+  auto& other = w.create("other");
+  auto& stray = w.create("stray");
+  std::vector<host::Entity*> all{&root, &mid, &leaf, &other, &stray};
+  auto walked = [](const host::Entity* e) {
+    for (; e; e = e->parent())
+      if (!e->active_self()) return false;
+    return true;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"root off", [&] { root.set_active(false); }},
+      {"leaf off under an inactive root", [&] { leaf.set_active(false); }},
+      {"root on, leaf still off", [&] { root.set_active(true); }},
+      {"leaf on", [&] { leaf.set_active(true); }},
+      {"other off", [&] { other.set_active(false); }},
+      {"mid moves under inactive other", [&] { mid.set_parent(&other); }},
+      {"mid moves back to the root", [&] { mid.set_parent(&root, false); }},
+      {"mid moves to the top", [&] { mid.set_parent(nullptr); }},
+      {"stray under leaf", [&] { stray.set_parent(&leaf); }},
+      {"made under inactive other", [&] { all.push_back(&w.create("late", &other)); }},
+      {"other on", [&] { other.set_active(true); }},
+      {"mid off, then root under leaf", [&] {
+         mid.set_active(false);
+         root.set_parent(&stray);
+       }},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    for (const host::Entity* e : all) EXPECT_EQ(e->active(), walked(e)) << s.what << ": " << e->name();
+  }
 }
 
 TEST(CoreEntities, WorldTransformComposesPositionRotationAndScale) {
