@@ -233,9 +233,8 @@ void BM_FrameAfterStreamedRows(benchmark::State& state) {
     const double start_entities = double(w.entity_count());
     const float first = gen->ultimaYGenerada;
     size_t most = 0;
-    // A fifth of a row a frame, 14 units a second: a fast fall, yet slow enough that the band
-    // limit riding with the camera meets every pickup left behind (at over a unit per physics
-    // step it would pass over some, and they would stay out of their pool).
+    // A fifth of a row a frame, 14 units a second: a fast fall, kept so the figures compare
+    // with earlier ones (the band limit riding with the camera is swept, so any pace would do).
     // Down the middle column, so the pickaxe stays inside the shaft's walls.
     const float x = gen->puntoInicial.x + gen->separacion * float(gen->ancho - 1) * 0.5f;
     float y = pick->position().y;
