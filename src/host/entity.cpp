@@ -114,6 +114,7 @@ void Entity::set_active(bool on) {
 
 void Entity::touch_transform() {
   ++transform_version_;
+  if (parent_) ++parent_->children_version_;
   for (Entity* ch : children_) ch->touch_transform();
 }
 
@@ -198,7 +199,10 @@ void Entity::set_parent(Entity* parent, bool keep_world_position) {
   Vec2 scale = world_scale();
   bool was_active = active();
 
-  if (parent_) std::erase(parent_->children_, this);
+  if (parent_) {
+    std::erase(parent_->children_, this);
+    ++parent_->children_version_;
+  }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   refresh_active();

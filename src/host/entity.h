@@ -186,6 +186,9 @@ class Entity {
   Entity* parent() const { return parent_; }
   void set_parent(Entity* parent, bool keep_world_position = true);
   const std::vector<Entity*>& children() const { return children_; }
+  // Bumped whenever a child is added or removed or a child's transform changes (its own or
+  // through this entity), so a scan of the children can tell nothing changed since the last.
+  uint64_t children_version() const { return children_version_; }
   Entity* find_child(const std::string& name) const;  // direct children only
 
   // Components.
@@ -247,6 +250,7 @@ class Entity {
   uint32_t generation_ = 0;
   uint64_t serial_ = 0;  // creation order within the world
   uint64_t transform_version_ = 0;
+  uint64_t children_version_ = 0;
   // World transform from the parent chain, kept while transform_version_ stays the same.
   mutable uint64_t world_version_ = ~uint64_t(0);
   mutable Vec2 world_position_{};

@@ -125,6 +125,7 @@ Entity& World::create(const std::string& name, Entity* parent) {
     e->parent_ = parent;
     e->active_in_tree_ = parent->active_in_tree_;
     parent->children_.push_back(e);
+    ++parent->children_version_;
     if (parent->destroying_) m.request_destroy(*e);
   }
   return *e;
@@ -488,7 +489,10 @@ void World::Impl::delete_doomed() {
         ch->touch_transform();
         request_destroy(*ch);
       }
-    if (e->parent_ && !e->parent_->dead_) std::erase(e->parent_->children_, e);
+    if (e->parent_ && !e->parent_->dead_) {
+      std::erase(e->parent_->children_, e);
+      ++e->parent_->children_version_;
+    }
     unindex_name(*e, e->name_);
   }
   std::erase_if(entities, [](Entity* e) { return e->dead_; });

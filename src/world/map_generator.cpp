@@ -1,6 +1,8 @@
 // Map generator: the opening, row generation by weighted draw, biome cycling and culling.
 #include "world/map_generator.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "economy/keys.h"
@@ -111,11 +113,22 @@ void MapGenerator::DestruirBloquesFueraDeVista() {
   host::Camera* cam = CamaraPrincipal();
   if (!j || !cam) return;
   const float limite = j->position().y + 2.5f * cam->ortho_size;
+  // Blocks sit still: while no block came, went or moved since the last look and the limit
+  // stays above the highest one left then, none is past it, and the scan of every block can
+  // wait.
+  const uint64_t version = entity().children_version();
+  if (version == versionVista_ && limite >= yMasAltaVista_) return;
+  float mas_alta = -std::numeric_limits<float>::infinity();
   const auto& hijos = entity().children();
   for (size_t i = hijos.size(); i-- > 0;) {
     host::Entity* hijo = hijos[i];
-    if (!hijo->destroying() && hijo->position().y > limite) hijo->destroy();
+    if (hijo->destroying()) continue;
+    const float y = hijo->position().y;
+    if (y > limite) hijo->destroy();
+    else mas_alta = std::max(mas_alta, y);
   }
+  versionVista_ = version;
+  yMasAltaVista_ = mas_alta;
 }
 
 host::Camera* MapGenerator::CamaraPrincipal() {

@@ -100,4 +100,7 @@ class MapGenerator : public host::Component {
   host::Camera* CamaraPrincipal();
   bool configurado_ = false;
   host::Ref<host::Camera> camara_;  // looked up once: the search walks every entity
+  // What the last culling scan saw: the children's version and the highest block it left.
+  uint64_t versionVista_ = ~uint64_t(0);
+  float yMasAltaVista_ = 0.0f;
 };

@@ -232,6 +232,43 @@ TEST(CoreEntities, SetParentKeepsTheWorldPlaceAndChildOrder) {
   EXPECT_TRUE(game.has_log_containing(host::log::Level::Error, "own descendant"));
 }
 
+TEST(CoreEntities, ChildrenVersionChangesWithEveryChildAddedRemovedOrMoved) {
+  TestGame game(bare());
+  auto& w = game.world();
+  auto& field = w.create("field");
+  auto& block = w.create("block", &field);
+  auto& crack = w.create("crack", &block);
+  auto& other = w.create("other");
+  uint64_t seen = field.children_version();
+  auto changed = [&] {
+    const uint64_t now = field.children_version();
+    const bool c = now != seen;
+    seen = now;
+    return c;
+  };
+  game.step();
+  EXPECT_FALSE(changed()) << "a frame where nothing happens";
+  crack.set_local_position({0.0f, 1.0f});
+  crack.set_local_scale(2.0f);
+  EXPECT_FALSE(changed()) << "a grandchild moving leaves the child where it is";
+  block.set_local_position({1.0f, 0.0f});
+  EXPECT_TRUE(changed());
+  block.set_local_rotation(90.0f);
+  EXPECT_TRUE(changed());
+  field.set_local_position({0.0f, -3.0f});
+  EXPECT_TRUE(changed()) << "the children move with the parent";
+  other.set_parent(&field);
+  EXPECT_TRUE(changed());
+  w.create("late", &field);
+  EXPECT_TRUE(changed());
+  other.set_parent(nullptr);
+  EXPECT_TRUE(changed());
+  block.destroy();
+  EXPECT_FALSE(changed()) << "still a child until the frame ends";
+  game.step();
+  EXPECT_TRUE(changed());
+}
+
 TEST(CoreEntities, ChildrenAreDestroyedWithTheirParentDepthFirst) {
   Journal j;  // outlives the game: hooks still write to it at shutdown
   TestGame game(bare());

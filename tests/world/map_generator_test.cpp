@@ -174,6 +174,25 @@ TEST(MapGenerator, CullingKeepsABlockAtTheLimitAndRemovesOneAbove) {
   EXPECT_EQ(f.Celdas().count({0, 0}), 1u);
 }
 
+TEST(MapGenerator, CullingSeesABlockMovedOrMadeAboveTheLimitWhileThePickaxeStandsStill) {
+  Field f;
+  f.Camara(5.0f);
+  f.Pico(0.0f);
+  f.game.step(2);  // the opening's ceiling is culled; the scans after it find nothing new
+  const float limite = 2.5f * 5.0f;
+  auto& sube = f.game.world().create("Sube", &f.gen->entity());
+  sube.set_position({0.0f, limite - 1.0f});
+  f.game.step(3);
+  ASSERT_TRUE(f.game.world().find_by_name("Sube"));
+  sube.set_position({0.0f, limite + 1.0f});
+  f.game.step();
+  EXPECT_FALSE(f.game.world().find_by_name("Sube"));
+  f.game.step(3);
+  f.game.world().create("Nuevo", &f.gen->entity()).set_position({0.0f, limite + 0.5f});
+  f.game.step();
+  EXPECT_FALSE(f.game.world().find_by_name("Nuevo"));
+}
+
 TEST(MapGenerator, BadConfigurationLogsAndStaysIdle) {
   struct Caso {
     const char* nombre;
