@@ -8,7 +8,12 @@ namespace art::synth {
 
 namespace {
 constexpr float kTwoPi = 6.28318530718f;
+thread_local int g_length_only = 0;
 }
+
+LengthOnly::LengthOnly() { ++g_length_only; }
+LengthOnly::~LengthOnly() { --g_length_only; }
+bool LengthOnly::active() { return g_length_only > 0; }
 
 float wave(Wave w, float phase) {
   float p = phase - std::floor(phase);
@@ -64,6 +69,7 @@ void ensure_length(Buffer& out, float seconds) {
 
 void add_tone(Buffer& out, float start, const Tone& tn) {
   ensure_length(out, start + tn.length);
+  if (LengthOnly::active()) return;
   size_t s0 = frames(start), n = frames(tn.length);
   float phase = 0.0f;
   float ratio = tn.freq_end > 0 ? tn.freq_end / tn.freq : 1.0f;
@@ -87,6 +93,7 @@ void add_tone(Buffer& out, float start, const Tone& tn) {
 
 void add_burst(Buffer& out, float start, const Burst& b) {
   ensure_length(out, start + b.length);
+  if (LengthOnly::active()) return;
   size_t s0 = frames(start), n = frames(b.length);
   Noise noise(b.seed);
   OnePole lp, hp;

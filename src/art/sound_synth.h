@@ -52,6 +52,17 @@ struct BandPass {
 inline float exp_decay(float t, float tau) { return t < 0 ? 0 : std::exp(-t / tau); }
 float adsr(float t, float length, float attack, float decay, float sustain, float release);
 
+// While one lives on this thread, add_tone and add_burst only grow the buffer: a recipe run
+// under it gives the length of its sound without the cost of making it.
+class LengthOnly {
+ public:
+  LengthOnly();
+  ~LengthOnly();
+  LengthOnly(const LengthOnly&) = delete;
+  LengthOnly& operator=(const LengthOnly&) = delete;
+  static bool active();
+};
+
 // A pitched tone with a frequency glide and an exponential decay, added into `out`.
 struct Tone {
   Wave wave = Wave::Sine;

@@ -313,6 +313,7 @@ std::map<std::string, Recipe> recipes() {
     return [=](Buffer& b) {
       // A band of noise sliding up (opening) or down (closing).
       ensure_length(b, length);
+      if (LengthOnly::active()) return;
       Noise n(seed);
       BandPass bp;
       for (size_t i = 0; i < b.size(); ++i) {
@@ -366,12 +367,24 @@ host::ClipPtr sound(std::string_view name) {
   static std::set<std::string, std::less<>> reported;
   auto it = cache.find(name);
   if (it != cache.end()) return it->second;
-  host::ClipPtr c = render_sound(name);
-  if (!c) {
+  auto recipe = table().find(std::string(name));
+  if (recipe == table().end()) {
     if (reported.insert(std::string(name)).second)
       host::log::error("unknown sound: " + std::string(name));
     return nullptr;
   }
+  // Made when first played: a headless run, which plays nothing, never pays for it.
+  const Recipe& r = recipe->second;
+  Buffer measured;
+  {
+    LengthOnly scope;
+    r.build(measured);
+  }
+  host::ClipPtr c = host::AudioClip::render_on_use(std::string(name), measured.size(), [&r] {
+    Buffer b;
+    r.build(b);
+    return to_pcm(b, r.peak);
+  });
   cache.emplace(std::string(name), c);
   return c;
 }

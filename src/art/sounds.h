@@ -1,4 +1,5 @@
-// The game's sound effects, synthesised by code on first use and cached for the process.
+// The game's sound effects, synthesised by code the first time they play (a headless run never
+// makes them) and cached for the process.
 //
 //   if (AudioManager::instancia) AudioManager::instancia->PlaySFX(art::sound("break_stone"), p);
 //

@@ -12,6 +12,16 @@ namespace host {
 
 bool AudioClip::ready() const {
   if (!render) return true;
+  if (render_in_place) {
+    std::call_once(started_, [this] {
+      std::promise<std::vector<int16_t>> done;
+      auto s = render();
+      s.resize(length, 0);  // the length promised up front
+      done.set_value(std::move(s));
+      rendered_ = done.get_future().share();
+    });
+    return true;
+  }
   std::call_once(started_, [this] {
     rendered_ = std::async(std::launch::async, [this] {
                   auto s = render();
@@ -41,6 +51,13 @@ std::shared_ptr<AudioClip> AudioClip::render_later(
   c->name = std::move(name);
   c->length = frames;
   c->render = std::move(render);
+  return c;
+}
+
+std::shared_ptr<AudioClip> AudioClip::render_on_use(
+    std::string name, size_t frames, std::function<std::vector<int16_t>()> render) {
+  auto c = render_later(std::move(name), frames, std::move(render));
+  c->render_in_place = true;
   return c;
 }
 

@@ -19,13 +19,15 @@ namespace host {
 constexpr int kAudioRate = 44100;
 
 // Mono 16-bit PCM at kAudioRate, made by code (src/art/).
-// Long clips (songs) render on a worker thread the first time a backend needs their samples:
-// their length is known up front, so headless runs never render them at all.
+// Long clips (songs) render on a worker thread the first time a backend needs their samples,
+// short ones (effects) on the thread that first needs them: their length is known up front,
+// so headless runs never render them at all.
 struct AudioClip {
   std::string name;
   std::vector<int16_t> samples;
   size_t length = 0;                               // frames; 0: samples.size()
   std::function<std::vector<int16_t>()> render;    // set: samples come from here, later
+  bool render_in_place = false;                    // render on the asking thread, at once
 
   size_t frames() const { return length ? length : samples.size(); }
   float seconds() const { return float(frames()) / kAudioRate; }
@@ -36,6 +38,9 @@ struct AudioClip {
   // `render` runs on a worker thread and must not touch the game.
   static std::shared_ptr<AudioClip> render_later(std::string name, size_t frames,
                                                  std::function<std::vector<int16_t>()> render);
+  // `render` runs on the first ready() or data(), on the calling thread.
+  static std::shared_ptr<AudioClip> render_on_use(std::string name, size_t frames,
+                                                  std::function<std::vector<int16_t>()> render);
 
   mutable std::once_flag started_;
   mutable std::shared_future<std::vector<int16_t>> rendered_;

@@ -37,7 +37,10 @@ TEST(Sounds, EveryEffectIsAudibleUnclippedAndShort) {
     EXPECT_EQ(art::sound(name), c) << "cached";
     EXPECT_GE(c->seconds(), 0.02f) << name;
     EXPECT_LE(c->seconds(), 2.0f) << name;
-    Level l = measure(c->samples, 0, c->samples.size());
+    // The length is known before the samples are made, and the made samples fill it exactly.
+    const auto& s = c->data();
+    EXPECT_EQ(s, art::render_sound(name)->samples) << name;
+    Level l = measure(s, 0, s.size());
     EXPECT_LT(l.peak, 0.99f) << name << " clips";
     EXPECT_GT(l.peak, 0.3f) << name;
     EXPECT_GT(l.rms, 0.04f) << name << " is too quiet";

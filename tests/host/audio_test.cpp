@@ -73,6 +73,38 @@ TEST(AudioSource, PlaysForItsLengthInRealTimeEvenWhenTimeStandsStill) {
   EXPECT_FALSE(source.is_playing());
 }
 
+// A clip made on first use: `renders` counts how often its samples were made.
+host::ClipPtr on_use_clip(const std::string& name, float hz, float seconds, int* renders,
+                          size_t promised = 0) {
+  host::ClipPtr made = tone_clip(name, hz, 0.5f, seconds);
+  const size_t frames = promised ? promised : made->frames();
+  return host::AudioClip::render_on_use(name, frames, [made, renders] {
+    ++*renders;
+    return made->samples;
+  });
+}
+
+TEST(AudioClip, MadeOnUseOnlyWhenSamplesAreAskedForAndAtThePromisedLength) {
+  testkit::TestGame game(bare());
+  int renders = 0;
+  auto& source = game.world().create("Speaker").add<host::AudioSource>();
+  source.clip = on_use_clip("hit", 880, 0.2f, &renders);
+  source.play();
+  EXPECT_TRUE(source.is_playing());
+  game.step_seconds(0.25);
+  EXPECT_FALSE(source.is_playing()) << "the null backend plays it for its promised length";
+  EXPECT_EQ(renders, 0) << "a headless run never makes the samples";
+  EXPECT_TRUE(source.clip->ready());
+  EXPECT_EQ(renders, 1) << "made at once, on this thread";
+  EXPECT_EQ(source.clip->data().size(), source.clip->frames());
+  EXPECT_EQ(renders, 1) << "made once";
+
+  int short_renders = 0;
+  auto padded = on_use_clip("pad", 440, 0.1f, &short_renders, 8000);
+  EXPECT_EQ(padded->data().size(), 8000u) << "a short render is padded to the promise";
+  EXPECT_EQ(padded->data()[7999], 0);
+}
+
 TEST(AudioSource, OneShotsOverlapAndAreRecordedOnTheEffectsGroup) {
   testkit::TestGame game(bare());
   auto& e = game.world().create("Speaker");
@@ -144,7 +176,9 @@ TEST(DeviceAudio, CapturedMixHasEachGroupAtItsLevelAndASilencedGroupDrops) {
   mixer.set_parameter("SFXVolume", -6.0206f);  // half
 
   b->start(tone_clip("music", 220, 0.5f, 1.0f), 1.0f, "Music", true);
-  b->start(tone_clip("effect", 1000, 0.5f, 1.0f), 0.8f, "SFX", true);
+  int renders = 0;  // the effect is made when the device starts it
+  b->start(on_use_clip("effect", 1000, 1.0f, &renders), 0.8f, "SFX", true);
+  EXPECT_EQ(renders, 1);
   const double before = b->mixed_seconds();
   wait_for_mix(*b, before + 0.6);
   mixer.set_parameter("MusicVolume", -80.0f);
