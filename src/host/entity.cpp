@@ -199,10 +199,7 @@ void Entity::set_parent(Entity* parent, bool keep_world_position) {
   Vec2 scale = world_scale();
   bool was_active = active();
 
-  if (parent_) {
-    std::erase(parent_->children_, this);
-    ++parent_->children_version_;
-  }
+  if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   refresh_active();

@@ -186,8 +186,9 @@ class Entity {
   Entity* parent() const { return parent_; }
   void set_parent(Entity* parent, bool keep_world_position = true);
   const std::vector<Entity*>& children() const { return children_; }
-  // Bumped whenever a child is added or removed or a child's transform changes (its own or
-  // through this entity), so a scan of the children can tell nothing changed since the last.
+  // Bumped whenever a child is added or a child's transform changes (its own or through this
+  // entity), so a scan of where the children are can tell that none moved or came since the
+  // last. A child leaving does not bump it: it moves none of those that stay.
   uint64_t children_version() const { return children_version_; }
   Entity* find_child(const std::string& name) const;  // direct children only
 

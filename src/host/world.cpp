@@ -28,10 +28,18 @@ std::vector<LiveWorld>& live_worlds() {
 }
 
 uint64_t g_next_world_serial = 1;
+// The world last found live: handles ask on every read, and nearly always of the one world.
+const World* g_hot_world = nullptr;
+uint64_t g_hot_serial = 0;
 
 bool live(const World* w, uint64_t serial) {
+  if (w == g_hot_world && serial == g_hot_serial) return true;
   for (const LiveWorld& l : live_worlds())
-    if (l.world == w && l.serial == serial) return true;
+    if (l.world == w && l.serial == serial) {
+      g_hot_world = w;
+      g_hot_serial = serial;
+      return true;
+    }
   return false;
 }
 
@@ -93,6 +101,7 @@ World::~World() {
     if (rec->handle) rec->handle.destroy();
   impl_->tasks.clear();
   std::erase_if(live_worlds(), [this](const LiveWorld& l) { return l.world == this; });
+  if (g_hot_world == this) g_hot_world = nullptr;
 }
 
 bool World::is_live(const World* w) {
@@ -489,10 +498,7 @@ void World::Impl::delete_doomed() {
         ch->touch_transform();
         request_destroy(*ch);
       }
-    if (e->parent_ && !e->parent_->dead_) {
-      std::erase(e->parent_->children_, e);
-      ++e->parent_->children_version_;
-    }
+    if (e->parent_ && !e->parent_->dead_) std::erase(e->parent_->children_, e);
     unindex_name(*e, e->name_);
   }
   std::erase_if(entities, [](Entity* e) { return e->dead_; });

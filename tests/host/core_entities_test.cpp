@@ -232,7 +232,7 @@ TEST(CoreEntities, SetParentKeepsTheWorldPlaceAndChildOrder) {
   EXPECT_TRUE(game.has_log_containing(host::log::Level::Error, "own descendant"));
 }
 
-TEST(CoreEntities, ChildrenVersionChangesWithEveryChildAddedRemovedOrMoved) {
+TEST(CoreEntities, ChildrenVersionChangesWithEveryChildAddedOrMoved) {
   TestGame game(bare());
   auto& w = game.world();
   auto& field = w.create("field");
@@ -262,11 +262,10 @@ TEST(CoreEntities, ChildrenVersionChangesWithEveryChildAddedRemovedOrMoved) {
   w.create("late", &field);
   EXPECT_TRUE(changed());
   other.set_parent(nullptr);
-  EXPECT_TRUE(changed());
   block.destroy();
-  EXPECT_FALSE(changed()) << "still a child until the frame ends";
   game.step();
-  EXPECT_TRUE(changed());
+  EXPECT_FALSE(changed()) << "children leaving move none of those that stay";
+  EXPECT_EQ(field.children().size(), 1u);
 }
 
 TEST(CoreEntities, ChildrenAreDestroyedWithTheirParentDepthFirst) {
