@@ -84,7 +84,8 @@ void write(Level level, std::string_view text) {
     logger = s.logger;
     if (s.capturing) s.captured.push_back({level, std::string(text)});
   }
-  logger->log(to_spdlog(level), "{}", text);
+  // The text as it is: no format string to parse (some lines come every frame).
+  logger->log(to_spdlog(level), spdlog::string_view_t(text.data(), text.size()));
 }
 
 }  // namespace

@@ -348,10 +348,28 @@ struct Prefs::Impl {
     return std::nullopt;
   }
 
-  void queue(Entry e) {
+  // A value in memory and queued for the next commit. Keys already there (some are written
+  // every frame) are updated in place, without copying the key again.
+  template <class V>
+  void set(std::string_view key, Type type, V&& v) {
+    auto it = values.find(key);
+    if (it == values.end()) {
+      it = values.emplace(std::string(key), Entry{std::string(key), type, std::forward<V>(v)}).first;
+    } else {
+      it->second.type = type;
+      it->second.value = std::forward<V>(v);
+    }
     if (!backed) return;
-    std::string key = e.key;
-    pending.insert_or_assign(std::move(key), std::optional<Entry>(std::move(e)));
+    const Entry& now = it->second;
+    auto p = pending.find(key);
+    if (p == pending.end()) {
+      pending.emplace(std::string(key), now);
+    } else if (p->second) {
+      p->second->type = now.type;
+      p->second->value = now.value;
+    } else {
+      p->second = now;
+    }
   }
 
   void queue_remove(const std::string& key) {
@@ -493,52 +511,46 @@ bool Prefs::is_open() const { return impl_ && impl_->db != nullptr; }
 namespace {
 template <class T>
 const T* find_typed(const std::map<std::string, Prefs::Entry, std::less<>>& m,
-                    const std::string& key) {
+                    std::string_view key) {
   auto it = m.find(key);
   if (it == m.end()) return nullptr;
   return std::get_if<T>(&it->second.value);
 }
 }  // namespace
 
-int32_t Prefs::get_int(const std::string& key, int32_t def) const {
+int32_t Prefs::get_int(std::string_view key, int32_t def) const {
   const int32_t* v = find_typed<int32_t>(impl_->values, key);
   return v ? *v : def;
 }
 
-float Prefs::get_float(const std::string& key, float def) const {
+float Prefs::get_float(std::string_view key, float def) const {
   const float* v = find_typed<float>(impl_->values, key);
   return v ? *v : def;
 }
 
-std::string Prefs::get_string(const std::string& key, const std::string& def) const {
+std::string Prefs::get_string(std::string_view key, const std::string& def) const {
   const std::string* v = find_typed<std::string>(impl_->values, key);
   return v ? *v : def;
 }
 
-bool Prefs::has(const std::string& key) const { return impl_->values.count(key) > 0; }
+bool Prefs::has(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
 
-std::optional<Prefs::Type> Prefs::type_of(const std::string& key) const {
+std::optional<Prefs::Type> Prefs::type_of(std::string_view key) const {
   auto it = impl_->values.find(key);
   if (it == impl_->values.end()) return std::nullopt;
   return it->second.type;
 }
 
-void Prefs::set_int(const std::string& key, int32_t v) {
-  Entry e{key, Type::Int, v};
-  impl_->values.insert_or_assign(key, e);
-  impl_->queue(std::move(e));
+void Prefs::set_int(std::string_view key, int32_t v) {
+  impl_->set(key, Type::Int, v);
 }
 
-void Prefs::set_float(const std::string& key, float v) {
-  Entry e{key, Type::Float, v};
-  impl_->values.insert_or_assign(key, e);
-  impl_->queue(std::move(e));
+void Prefs::set_float(std::string_view key, float v) {
+  impl_->set(key, Type::Float, v);
 }
 
-void Prefs::set_string(const std::string& key, const std::string& v) {
-  Entry e{key, Type::String, v};
-  impl_->values.insert_or_assign(key, e);
-  impl_->queue(std::move(e));
+void Prefs::set_string(std::string_view key, const std::string& v) {
+  impl_->set(key, Type::String, v);
 }
 
 void Prefs::remove(const std::string& key) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -42,15 +43,15 @@ class Prefs {
   const std::string& path() const { return path_; }
 
   // Absent keys (or keys of another type) read as the default.
-  int32_t get_int(const std::string& key, int32_t def = 0) const;
-  float get_float(const std::string& key, float def = 0.0f) const;
-  std::string get_string(const std::string& key, const std::string& def = "") const;
-  bool has(const std::string& key) const;
-  std::optional<Type> type_of(const std::string& key) const;
+  int32_t get_int(std::string_view key, int32_t def = 0) const;
+  float get_float(std::string_view key, float def = 0.0f) const;
+  std::string get_string(std::string_view key, const std::string& def = "") const;
+  bool has(std::string_view key) const;
+  std::optional<Type> type_of(std::string_view key) const;
 
-  void set_int(const std::string& key, int32_t v);
-  void set_float(const std::string& key, float v);
-  void set_string(const std::string& key, const std::string& v);
+  void set_int(std::string_view key, int32_t v);
+  void set_float(std::string_view key, float v);
+  void set_string(std::string_view key, const std::string& v);
   void remove(const std::string& key);
   void remove_all();
 
