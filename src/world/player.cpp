@@ -144,22 +144,58 @@ void Player::ChangeBioma() {
 
 void Player::changeBG() {
   const int g = GrupoDeMarcador(MapGenerator::indiceBioma);
-  if (g >= 0) start_task(CambiarColorGradualmente(colores[size_t(g)]));
+  if (g >= 0) CambiarColorGradualmente(colores[size_t(g)]);
 }
 
-host::Task Player::CambiarColorGradualmente(host::Color nuevoColor) {
-  host::Ref<host::Sprite> bg = BG;
-  if (!bg) co_return;
-  const host::Color inicio = bg->color;
-  float transcurrido = 0.0f;
-  while (transcurrido < duracionCambio) {
-    if (!bg) co_return;
-    transcurrido += host::time().frame_time();
-    const float t = std::min(transcurrido / duracionCambio, 1.0f);
-    bg->color = host::Color::lerp(inicio, nuevoColor, t);
-    co_await host::NextFrame{};
+void Player::CambiarColorGradualmente(host::Color nuevoColor) {
+  // The task that steps the fades ended, or was stopped with every fade it stood for.
+  if (!fundidos_.running()) {
+    visible_.reset();
+    nuevo_.reset();
   }
-  if (bg) bg->color = nuevoColor;
+  PromoverFundido();
+  // The first step, at once.
+  Fundido f{BG, {}, nuevoColor, 0.0f, host::time().frame_count()};
+  if (!f.bg) return;
+  f.inicio = f.bg->color;
+  if (!(f.transcurrido < duracionCambio)) {
+    f.bg->color = nuevoColor;
+    return;
+  }
+  f.transcurrido += host::time().frame_time();
+  f.bg->color = host::Color::lerp(f.inicio, nuevoColor, std::min(f.transcurrido / duracionCambio, 1.0f));
+  nuevo_ = f;
+  if (!fundidos_.running()) fundidos_ = start_task(PasosDeFundidos());
+}
+
+void Player::PromoverFundido() {
+  if (nuevo_ && nuevo_->desde < host::time().frame_count()) {
+    visible_ = nuevo_;
+    nuevo_.reset();
+  }
+}
+
+host::Task Player::PasosDeFundidos() {
+  while (true) {
+    co_await host::NextFrame{};
+    PromoverFundido();
+    if (visible_) {
+      Fundido& f = *visible_;
+      if (f.transcurrido < duracionCambio) {
+        if (!f.bg) {
+          visible_.reset();
+        } else {
+          f.transcurrido += host::time().frame_time();
+          const float t = std::min(f.transcurrido / duracionCambio, 1.0f);
+          f.bg->color = host::Color::lerp(f.inicio, f.destino, t);
+        }
+      } else {
+        if (f.bg) f.bg->color = f.destino;
+        visible_.reset();
+      }
+    }
+    if (!visible_ && !nuevo_) co_return;
+  }
 }
 
 namespace {

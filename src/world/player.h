@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,9 @@ class Player : public host::Component {
 
   void ChangeBioma();
   void changeBG();
-  host::Task CambiarColorGradualmente(host::Color nuevoColor);
+  // Starts a fade of BG to nuevoColor over duracionCambio; its later steps run in the task
+  // phase of the following frames, as a timed task per fade would.
+  void CambiarColorGradualmente(host::Color nuevoColor);
   void UpdatePickaxe();
   void UpdateTNT();
 
@@ -87,5 +90,23 @@ class Player : public host::Component {
   static int GrupoDeMarcador(int indiceBioma);
   // Depth coordinate: own height plus the carried offset; more negative is deeper.
   float Profundidad() const;
+
+ private:
+  // A fade in progress, as its own task would hold it.
+  struct Fundido {
+    host::Ref<host::Sprite> bg;
+    host::Color inicio, destino;
+    float transcurrido = 0.0f;
+    uint64_t desde = 0;  // frame it started in
+  };
+  // A fade starts every frame on a marker, and all of them would step in the task phase, in
+  // start order: only the youngest one's write would stay, since every fade is as long and
+  // the younger finish later. So one task steps just that fade (the youngest started before
+  // this frame), and the fades started this frame wait their turn in nuevo_: the same colours
+  // each frame, without a task per frame (they piled up while time stood still).
+  host::Task PasosDeFundidos();
+  void PromoverFundido();
+  std::optional<Fundido> visible_, nuevo_;
+  host::TaskHandle fundidos_;
 
 };

@@ -2,6 +2,8 @@
 // stuck detectors, extra gravity, the top-only bounce, the start-up tier and the purchases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 
@@ -155,6 +157,87 @@ TEST(Player, BackgroundTakesTheGroupColourAndFadesAtMarkers) {
   MapGenerator::indiceBioma = 15;  // off the marker the last fades end on the colour
   f.game.step(70);
   EXPECT_NEAR(bg.color.r, p.colores[4].r, 1e-4f);
+}
+
+// The fades as first written: a timed task per start, so one per frame on a marker.
+struct FundidoPorTarea : host::Component {
+  host::Ref<host::Sprite> BG;
+  std::array<host::Color, 6> colores{};
+  float duracionCambio = 1.0f;
+  void OnFrame() override {
+    const int g = Player::GrupoDeMarcador(MapGenerator::indiceBioma);
+    if (g >= 0) start_task(Cambiar(colores[size_t(g)]));
+  }
+  host::Task Cambiar(host::Color nuevoColor) {
+    host::Ref<host::Sprite> bg = BG;
+    if (!bg) co_return;
+    const host::Color inicio = bg->color;
+    float transcurrido = 0.0f;
+    while (transcurrido < duracionCambio) {
+      if (!bg) co_return;
+      transcurrido += host::time().frame_time();
+      bg->color = host::Color::lerp(inicio, nuevoColor, std::min(transcurrido / duracionCambio, 1.0f));
+      co_await host::NextFrame{};
+    }
+    if (bg) bg->color = nuevoColor;
+  }
+};
+
+TEST(Player, BackgroundFadesGiveTheColoursOfATaskPerFade) {
+  Pozo f;
+  auto& fondo = f.game.world().create("Fondo").add<host::Sprite>();
+  auto& testigo = f.game.world().create("Testigo").add<host::Sprite>();
+  MapGenerator::indiceBioma = 13;
+  Player& p = f.Pico(0.0f);
+  auto& viejo = p.entity().add<FundidoPorTarea>();
+  for (int i = 0; i < 6; ++i)
+    p.colores[size_t(i)] = host::Color(0.13f * float(i), 0.9f - 0.11f * float(i), 0.3f, 1.0f);
+  p.BG = &fondo;
+  viejo.BG = &testigo;
+  viejo.colores = p.colores;
+  f.game.step(2);
+  testigo.color = fondo.color;
+
+  struct Tramo {
+    int indice;       // biome index: 0, 4, 8, 12, 14 and 16 are markers
+    float escala;     // time scale: the frame time the fades add
+    int frames;
+    bool activo = true;
+  };
+  const Tramo tramos[] = {
+      {14, 1.0f, 25},   {16, 0.37f, 40},  {16, 0.0f, 200},  // time stands still: the panel
+      {16, 1.0f, 10},   {15, 2.5f, 30},   {0, 1.0f, 20},
+      {0, 1.0f, 3, false}, {0, 1.0f, 15}, {5, 1.0f, 90},   // off a marker: fades run out
+      {4, 1.0f, 1},     {5, 1.0f, 70},
+  };
+  for (const Tramo& t : tramos) {
+    MapGenerator::indiceBioma = t.indice;
+    f.game.time().set_time_scale(t.escala);
+    p.entity().set_active(t.activo);
+    for (int i = 0; i < t.frames; ++i) {
+      f.game.step();
+      ASSERT_EQ(fondo.color, testigo.color) << "biome " << t.indice << ", frame " << i;
+    }
+  }
+  EXPECT_EQ(fondo.color, p.colores[1]);
+}
+
+TEST(Player, OneFadeTaskAtMostHoweverLongTimeStandsStillOnAMarker) {
+  Pozo g;
+  auto& solo = g.game.world().create("Fondo").add<host::Sprite>();
+  MapGenerator::indiceBioma = 13;
+  Player& q = g.Pico(0.0f);
+  q.BG = &solo;
+  g.game.step(2);
+  const size_t sin_fundidos = g.game.world().task_count();
+  MapGenerator::indiceBioma = 16;
+  g.game.time().set_time_scale(0.0f);
+  g.game.step(300);
+  EXPECT_EQ(g.game.world().task_count(), sin_fundidos + 1);
+  g.game.time().set_time_scale(1.0f);
+  MapGenerator::indiceBioma = 17;
+  g.game.step(70);
+  EXPECT_EQ(g.game.world().task_count(), sin_fundidos) << "it ends with the last fade";
 }
 
 // A pickaxe body that only moves when kicked: no gravity, at rest away from the origin.
