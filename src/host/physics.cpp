@@ -256,6 +256,9 @@ b2BodyType BodyState::box2d_type() const {
 Physics::Impl::Impl() {
   world.SetContactListener(this);
   world.SetAllowSleeping(false);  // a body resting on a block that breaks must fall
+  // Clearing forces walks every body, blocks included, after each step; only bodies the host
+  // pushed carry one, and step() takes exactly that off them.
+  world.SetAutoClearForces(false);
 }
 
 Physics::Impl::~Impl() { alive.reset(); }
@@ -378,6 +381,7 @@ void Physics::Impl::unbuild_body(RigidBody::Impl* b) {
   world.DestroyBody(s.body);
   --body_count;
   s.body = nullptr;
+  b->force.SetZero();
 }
 
 void Physics::Impl::set_body_enabled(RigidBody::Impl* b, bool on) {
@@ -509,6 +513,7 @@ void Physics::Impl::sync() {
     if (rb.kind != s.kind) {
       s.kind = rb.kind;
       s.body->SetType(s.box2d_type());
+      b->force.SetZero();  // SetType drops the body's force
       // Mass and the list of non-dynamic triggers depend on the kind: rebuild the fixtures.
       std::vector<Collider::Impl*> again(s.colliders);
       for (Collider::Impl* c : again) unbuild_collider(c);
@@ -541,7 +546,7 @@ void Physics::Impl::sync() {
     }
     if (b->push_pending) {
       b->push_pending = false;
-      s.body->ApplyForceToCenter(to_b2(b->pending.force), true);
+      b->push_force(to_b2(b->pending.force));
       s.body->ApplyLinearImpulseToCenter(to_b2(b->pending.impulse), true);
       b->pending.force = b->pending.impulse = Vec2{};
     }
@@ -633,6 +638,11 @@ void Physics::Impl::step(float dt) {
   }
   world.Step(dt, 8, 3);
   for (RigidBody::Impl* b : bodies) {
+    if (b->force.x != 0.0f || b->force.y != 0.0f) {
+      // The same sum taken off: Box2D's force is exactly zero again, as its own clear leaves it.
+      if (b->state.body) b->state.body->ApplyForceToCenter(-b->force, false);
+      b->force.SetZero();
+    }
     if (!b->has_target) continue;
     b->has_target = false;
     if (b->state.body) b->state.body->SetLinearVelocity(b->kept_velocity);
@@ -879,6 +889,7 @@ void Physics::Impl::clear() {
     b->state.body = nullptr;
     b->state.colliders.clear();
     b->has_target = false;
+    b->force.SetZero();
     queue(b);
   }
   for (b2Body* body = world.GetBodyList(); body;) {

@@ -78,7 +78,7 @@ void RigidBody::set_angular_velocity(float degrees_per_second) {
 
 void RigidBody::add_force(Vec2 f) {
   if (built()) {
-    impl_->state.body->ApplyForceToCenter(to_b2(f), true);
+    impl_->push_force(to_b2(f));
     return;
   }
   impl_->pending.force += f;

@@ -56,6 +56,14 @@ struct RigidBody::Impl {
   Vec2 target;
   b2Vec2 kept_velocity{0.0f, 0.0f};  // a Moved body's own velocity while it heads for target
   bool push_pending = false;  // pending force or impulse waits for the colliders' mass
+  b2Vec2 force{0.0f, 0.0f};   // forces Box2D holds for the next step, summed as it sums them
+
+  // Box2D's only way in for a force; kept here so the step can take it off again.
+  void push_force(b2Vec2 f) {
+    if (state.body->GetType() != b2_dynamicBody) return;  // Box2D ignores it too
+    state.body->ApplyForceToCenter(f, true);
+    force += f;
+  }
 
   bool bound() const { return core && !alive.expired(); }
 };

@@ -454,4 +454,50 @@ TEST(PhysicsOrder, IdenticalScenesHearTheSameHooksInTheSameOrder) {
   }
 }
 
+TEST_F(PhysicsTest, ForceActsForTheNextStepOnlyAndOnlyOnDynamicBodies) {
+  // 10 units on a mass of 2 for one 0.02 s step: 0.1 units per second, then no more.
+  constexpr float kDv = 10.0f / 2.0f * host::Time::kPhysicsStep;
+  struct Case {
+    const char* name;
+    BodyKind kind;
+    bool before_build;  // pushed before the body exists
+    float speed;        // expected after the push, and ten steps later
+  };
+  const Case cases[] = {
+      {"dynamic", BodyKind::Dynamic, false, kDv},
+      {"dynamic, before it is built", BodyKind::Dynamic, true, kDv},
+      {"moved by code", BodyKind::Moved, false, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entity& e = make(c.name, {0, 0}, {1, 1}, c.kind);
+    auto& rb = *e.get<RigidBody>();
+    rb.gravity_scale = 0.0f;
+    rb.mass = 2.0f;
+    if (!c.before_build) steps(1);
+    rb.add_force({10.0f, 0.0f});
+    steps(1);
+    EXPECT_NEAR(rb.velocity().x, c.speed, 1e-6f);
+    steps(10);
+    EXPECT_NEAR(rb.velocity().x, c.speed, 1e-6f);
+
+    // Pushed every step, it keeps gaining; switched to moved by code and back, nothing is left.
+    for (int i = 0; i < 5; ++i) {
+      rb.add_force({10.0f, 0.0f});
+      steps(1);
+    }
+    EXPECT_NEAR(rb.velocity().x, c.speed == 0.0f ? 0.0f : 6.0f * kDv, 1e-5f);
+    rb.add_force({10.0f, 0.0f});
+    const BodyKind was = rb.kind;
+    rb.kind = was == BodyKind::Dynamic ? BodyKind::Moved : BodyKind::Dynamic;
+    steps(1);
+    rb.kind = was;
+    rb.set_velocity({0.0f, 0.0f});
+    steps(5);
+    EXPECT_EQ(rb.velocity(), (Vec2{0.0f, 0.0f}));
+    e.destroy();
+    frames(1);
+  }
+}
+
 }  // namespace
