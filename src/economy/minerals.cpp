@@ -17,6 +17,10 @@ void Minerals::OnCreate() {
   if (auto* a = entity().get<host::AudioSource>()) audioSource = a;
 }
 
+void Minerals::OnStartup() {
+  if (host::Entity* e = world().find_with_tag("LimiteSuperior")) limiteSuperior = e->ref();
+}
+
 int Minerals::KindIndex() const {
   if (cobre) return 0;
   if (rubi) return 1;
@@ -41,6 +45,13 @@ void Minerals::OnFrame() {
   if (isDisappearing) return;
   float bob = std::sin(float(host::time().game_time()) * idleSpeed) * idleAmplitude;
   entity().set_position(host::Vec2{startPosition.x, startPosition.y + bob});
+  // Dropped above the upper limit (a block broken above the view): the limit only moves down
+  // and away, so it would never touch it. Clear of it by a unit, past any overlap, it goes
+  // back to its pool as if touched.
+  constexpr float kClearOfLimit = 1.0f;
+  if (host::Entity* limite = limiteSuperior.get();
+      limite && startPosition.y > limite->position().y + kClearOfLimit)
+    entity().set_active(false);
 }
 
 void Minerals::OnTrigger(host::Entity& other) {

@@ -20,10 +20,12 @@ class Minerals : public host::Component {
   bool cobre = false, rubi = false, gold = false, diamond = false, emerald = false;
   host::Ref<host::Camera> mainCam;
   host::Ref<host::AudioSource> audioSource;
+  host::EntityRef limiteSuperior;  // the upper band limit riding above the view
   host::ClipPtr sonidoRecoleccion;
   std::string Mineral;  // lifetime key last counted
 
   void OnCreate() override;
+  void OnStartup() override;
   void OnActivate() override;
   void OnFrame() override;
   void OnTrigger(host::Entity& other) override;

@@ -93,6 +93,22 @@ TEST_F(Pickups, UpperLimitReturnsAnUncollectedPickupButNotAFlyingOne) {
   EXPECT_EQ(prefs().get_int(keys::kEsmeralda2), 1);
 }
 
+TEST_F(Pickups, DroppedAboveTheUpperLimitGoesBackToItsPoolUncounted) {
+  // A block broken above the view leaves its pickup above the limit riding there, which
+  // only moves down and away: it never touches it.
+  host::Entity* limite = game.world().find_with_tag("LimiteSuperior");
+  ASSERT_NE(limite, nullptr);
+  const host::Vec2 band = limite->position();
+  Minerals& above = Drop({band.x + 2.0f, band.y + 3.0f});
+  Minerals& under = Drop(InView());
+  game.step(2);
+  EXPECT_FALSE(above.entity().active_self()) << "back in its pool";
+  EXPECT_TRUE(under.entity().active_self());
+  game.step_seconds(1.0);
+  EXPECT_TRUE(under.entity().active_self()) << "a pickup in view stays until collected";
+  EXPECT_EQ(prefs().get_int(keys::kEsmeralda), 0);
+}
+
 TEST_F(Pickups, PoolGrowsWhenAllAreOutAndReusesAfterwards) {
   auto& pools = MineralPooler::instancia->minerales;
   auto pool = [&]() -> std::vector<host::EntityRef>& {
