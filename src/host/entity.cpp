@@ -114,12 +114,13 @@ void Entity::set_active(bool on) {
 
 void Entity::touch_transform() {
   ++transform_version_;
-  if (parent_) ++parent_->children_version_;
+  if (!children_.empty()) ++children_version_;  // they move with this entity
   for (Entity* ch : children_) ch->touch_transform();
 }
 
 void Entity::set_local_position(Vec2 p) {
   local_position_ = p;
+  if (parent_) ++parent_->children_version_;
   touch_transform();
 }
 
@@ -201,7 +202,10 @@ void Entity::set_parent(Entity* parent, bool keep_world_position) {
 
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    parent_->children_.push_back(this);
+    ++parent_->children_version_;
+  }
   refresh_active();
 
   if (keep_world_position) {

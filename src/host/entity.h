@@ -186,9 +186,9 @@ class Entity {
   Entity* parent() const { return parent_; }
   void set_parent(Entity* parent, bool keep_world_position = true);
   const std::vector<Entity*>& children() const { return children_; }
-  // Bumped whenever a child is added or a child's transform changes (its own or through this
-  // entity), so a scan of where the children are can tell that none moved or came since the
-  // last. A child leaving does not bump it: it moves none of those that stay.
+  // Bumped whenever a child is added or may have moved (its own position set, or this
+  // entity's transform changed), so a scan of where the children are can tell that none moved
+  // or came since the last. A child leaving, or turning or scaling in place, does not bump it.
   uint64_t children_version() const { return children_version_; }
   Entity* find_child(const std::string& name) const;  // direct children only
 

@@ -122,11 +122,28 @@ struct Prefs::Impl {
   bool read_only = false;  // opened from a file that refuses writes: every commit fails
   std::string read_only_why;
 
+  // The commit's two writes, prepared once per connection: preparing them cost more than
+  // the once-a-second commit itself.
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* del = nullptr;
+
   ~Impl() { close_db(); }
 
   void close_db() {
+    for (sqlite3_stmt** st : {&upsert, &del}) {
+      if (*st) sqlite3_finalize(*st);
+      *st = nullptr;
+    }
     if (db) sqlite3_close_v2(db);
     db = nullptr;
+  }
+
+  bool prepared(sqlite3_stmt** st, const char* sql) {
+    if (!*st && sqlite3_prepare_v2(db, sql, -1, st, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(*st);
+      *st = nullptr;
+    }
+    return *st != nullptr;
   }
 
   std::string db_error() const { return db ? sqlite3_errmsg(db) : "no database"; }
@@ -394,24 +411,21 @@ struct Prefs::Impl {
                               SQLITE_OK)
       synced = want;
     int rc = exec("BEGIN IMMEDIATE");
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_stmt* del = nullptr;
     auto bail = [&](const char* what) {
       if (error) *error = std::string(what) + ": " + db_error();
-      if (upsert) sqlite3_finalize(upsert);
-      if (del) sqlite3_finalize(del);
+      if (upsert) sqlite3_reset(upsert);
+      if (del) sqlite3_reset(del);
       exec("ROLLBACK");
       return false;
     };
     if (rc != SQLITE_OK) return bail("cannot begin a write");
     if (pending_clear && exec("DELETE FROM prefs") != SQLITE_OK)
       return bail("cannot delete all keys");
-    if (sqlite3_prepare_v2(db,
-                           "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-                           "ON CONFLICT(key) DO UPDATE SET type = excluded.type, "
-                           "value = excluded.value",
-                           -1, &upsert, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &del, nullptr) != SQLITE_OK)
+    if (!prepared(&upsert,
+                  "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                  "ON CONFLICT(key) DO UPDATE SET type = excluded.type, "
+                  "value = excluded.value") ||
+        !prepared(&del, "DELETE FROM prefs WHERE key = ?1"))
       return bail("cannot prepare a write");
     for (const auto& [key, entry] : pending) {
       sqlite3_stmt* st = entry ? upsert : del;
@@ -436,9 +450,10 @@ struct Prefs::Impl {
       }
       if (sqlite3_step(st) != SQLITE_DONE) return bail("cannot write a key");
     }
-    sqlite3_finalize(upsert);
-    sqlite3_finalize(del);
-    upsert = del = nullptr;
+    sqlite3_reset(upsert);
+    sqlite3_reset(del);
+    sqlite3_clear_bindings(upsert);  // the bound texts are the queue's, cleared below
+    sqlite3_clear_bindings(del);
     if (exec("COMMIT") != SQLITE_OK) return bail("cannot commit");
     pending.clear();
     pending_clear = false;

@@ -254,9 +254,18 @@ TEST(CoreEntities, ChildrenVersionChangesWithEveryChildAddedOrMoved) {
   block.set_local_position({1.0f, 0.0f});
   EXPECT_TRUE(changed());
   block.set_local_rotation(90.0f);
+  block.set_local_scale(0.5f);
+  EXPECT_FALSE(changed()) << "turning or shrinking in place leaves the block where it is";
+  block.set_position({2.0f, 0.0f});
   EXPECT_TRUE(changed());
   field.set_local_position({0.0f, -3.0f});
   EXPECT_TRUE(changed()) << "the children move with the parent";
+  field.set_local_rotation(30.0f);
+  EXPECT_TRUE(changed());
+  other.set_parent(&field, false);
+  EXPECT_TRUE(changed()) << "a child given without a move";
+  other.set_parent(nullptr);
+  EXPECT_FALSE(changed());
   other.set_parent(&field);
   EXPECT_TRUE(changed());
   w.create("late", &field);
