@@ -60,12 +60,14 @@ void write(Entity& e, AnimProperty prop, float v, const AnimClip& clip) {
       if (e.local_rotation() != v) e.set_local_rotation(v);
       break;
     case AnimProperty::Alpha: {
-      auto widgets = e.get_all<Widget>();
-      if (!widgets.empty()) {
-        for (Widget* w : widgets) w->alpha = v;
-      } else if (Sprite* s = e.get<Sprite>()) {
-        s->color.a = v;
-      }
+      bool widget = false;
+      for (const auto& c : e.components())
+        if (c->is_widget()) {
+          static_cast<Widget*>(c.get())->alpha = v;
+          widget = true;
+        }
+      if (!widget)
+        if (Sprite* s = e.get<Sprite>()) s->color.a = v;
       break;
     }
     case AnimProperty::FrameIndex: {
@@ -104,12 +106,12 @@ void Animator::play(const std::string& state) {
 }
 
 float Animator::current_length() const {
-  const AnimClip* c = controller_ && !state_.empty() ? controller_->find(state_) : nullptr;
+  const AnimClip* c = clip();
   return c ? c->length : 0.0f;
 }
 
 bool Animator::finished() const {
-  const AnimClip* c = controller_ && !state_.empty() ? controller_->find(state_) : nullptr;
+  const AnimClip* c = clip();
   return c && !c->loop && time_ >= c->length;
 }
 
@@ -127,8 +129,19 @@ void Animator::OnFrame() {
   apply();
 }
 
+// Every frame of every animator asks: look where the state was found last time first.
+const AnimClip* Animator::clip() const {
+  if (!controller_ || state_.empty()) return nullptr;
+  const auto& states = controller_->states;
+  if (clip_index_ < states.size() && states[clip_index_].name == state_)
+    return &states[clip_index_];
+  const AnimClip* c = controller_->find(state_);
+  if (c) clip_index_ = size_t(c - states.data());
+  return c;
+}
+
 void Animator::apply() {
-  const AnimClip* clip = controller_ && !state_.empty() ? controller_->find(state_) : nullptr;
+  const AnimClip* clip = this->clip();
   if (!clip) return;
   float t = time_;
   if (clip->loop && clip->length > 0) t = std::fmod(t, clip->length);

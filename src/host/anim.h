@@ -78,9 +78,12 @@ class Animator : public Component {
   void apply();  // writes the current pose to the entity (also called by play)
 
  private:
+  const AnimClip* clip() const;  // the current state's clip, nullptr when none plays
+
   AnimControllerPtr controller_;
   std::string state_;
   float time_ = 0.0f;
+  mutable size_t clip_index_ = 0;  // where the state was last found among the controller's
 };
 
 }  // namespace host

@@ -152,6 +152,7 @@ class Entity {
 
   World& world() const { return *world_; }
   EntityRef ref() const { return EntityRef(this); }
+  uint64_t serial() const { return serial_; }  // creation order within the world
 
   const std::string& name() const { return name_; }
   void set_name(std::string n);  // the world keeps entities by name

@@ -77,9 +77,17 @@ void visit(Entity* e, std::vector<Widget*>& out) {
 }  // namespace
 
 std::vector<Widget*> widgets_in_draw_order(World& world) {
+  // Only roots with a widget somewhere below draw anything: the others (the shaft and its
+  // blocks, most of the world) are not walked.
   std::vector<Entity*> roots;
-  for (Entity* e : world.entity_list())
-    if (!e->parent()) roots.push_back(e);
+  for (Component* c : world.widgets()) {
+    Entity* r = &c->entity();
+    while (r->parent()) r = r->parent();
+    if (roots.empty() || roots.back() != r) roots.push_back(r);
+  }
+  std::sort(roots.begin(), roots.end(),
+            [](const Entity* a, const Entity* b) { return a->serial() < b->serial(); });
+  roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Entity* a, const Entity* b) { return layer_of(a) < layer_of(b); });
   std::vector<Widget*> out;

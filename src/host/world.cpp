@@ -257,6 +257,8 @@ std::vector<Entity*> World::find_all_with_tag(const std::string& tag) const {
   return out;
 }
 
+const std::vector<Component*>& World::widgets() const { return impl_->widgets; }
+
 std::vector<Entity*> World::entities() const { return impl_->entities; }
 const std::vector<Entity*>& World::entity_list() const { return impl_->entities; }
 size_t World::entity_count() const { return impl_->entities.size(); }
@@ -381,6 +383,7 @@ void World::Impl::replace_scene(int index) {
 void World::Impl::attach(Component& c) {
   c.order_ = next_order++;
   components.push_back(&c);
+  if (c.is_widget_) widgets.push_back(&c);
   if (c.ticks_ & kTickFrame) frame_ticks.push_back(&c);
   if (c.ticks_ & kTickPhysics) physics_ticks.push_back(&c);
   if (c.ticks_ & kTickLateFrame) late_ticks.push_back(&c);
@@ -504,6 +507,7 @@ void World::Impl::delete_doomed() {
   std::erase_if(entities, [](Entity* e) { return e->dead_; });
   auto gone = [](Component* c) { return c->entity_->dead_; };
   std::erase_if(components, gone);
+  std::erase_if(widgets, gone);
   std::erase_if(frame_ticks, gone);
   std::erase_if(physics_ticks, gone);
   std::erase_if(late_ticks, gone);

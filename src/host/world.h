@@ -70,6 +70,8 @@ class World {
   std::vector<Entity*> entities() const;
   // The same list without a copy, for hot paths; do not keep it across frames.
   const std::vector<Entity*>& entity_list() const;
+  // Every live component that is a UI widget, in creation order (inactive ones included).
+  const std::vector<Component*>& widgets() const;
   size_t entity_count() const;
   // What is queued for later, for leak checks: timed tasks not yet ended, delayed operations
   // and delayed destroys not yet due.

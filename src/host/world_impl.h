@@ -28,6 +28,7 @@ struct WorldState {
   // the bot, find_by_name) would otherwise compare the name of every entity.
   std::map<std::string, std::vector<Entity*>, std::less<>> by_name;
   std::vector<Component*> components;  // live, creation order
+  std::vector<Component*> widgets;     // the live ones that are UI widgets, creation order
   // The live components that override each frame hook, creation order.
   std::vector<Component*> frame_ticks, physics_ticks, late_ticks;
   uint64_t next_order = 1;
