@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <unordered_map>
 
 #include "host/log.h"
 
@@ -108,11 +110,20 @@ std::string format_float(float v) {
   return std::string(buf, res.ptr);
 }
 
+namespace {
+// Keys are looked up several times a frame: hashed, and by string_view without a copy.
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+}  // namespace
+
 struct Prefs::Impl {
   sqlite3* db = nullptr;
-  std::map<std::string, Entry, std::less<>> values;
+  std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> values;
   // Writes not yet committed: a value to store, or nullopt to delete the key.
-  std::map<std::string, std::optional<Entry>, std::less<>> pending;
+  std::unordered_map<std::string, std::optional<Entry>, KeyHash, std::equal_to<>> pending;
+  std::vector<const std::pair<const std::string, std::optional<Entry>>*> in_order;  // reused
   bool pending_clear = false;  // delete every row before applying `pending`
   bool backed = false;         // false: memory only, nothing is ever written
   double last_attempt = -1e300;
@@ -427,7 +438,14 @@ struct Prefs::Impl {
                   "value = excluded.value") ||
         !prepared(&del, "DELETE FROM prefs WHERE key = ?1"))
       return bail("cannot prepare a write");
-    for (const auto& [key, entry] : pending) {
+    // In key order, as the store has always been written.
+    in_order.clear();
+    for (const auto& p : pending) in_order.push_back(&p);
+    std::sort(in_order.begin(), in_order.end(),
+              [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (const auto* p : in_order) {
+      const std::string& key = p->first;
+      const std::optional<Entry>& entry = p->second;
       sqlite3_stmt* st = entry ? upsert : del;
       sqlite3_reset(st);
       sqlite3_clear_bindings(st);
@@ -524,9 +542,8 @@ void Prefs::close() {
 bool Prefs::is_open() const { return impl_ && impl_->db != nullptr; }
 
 namespace {
-template <class T>
-const T* find_typed(const std::map<std::string, Prefs::Entry, std::less<>>& m,
-                    std::string_view key) {
+template <class T, class Map>
+const T* find_typed(const Map& m, std::string_view key) {
   auto it = m.find(key);
   if (it == m.end()) return nullptr;
   return std::get_if<T>(&it->second.value);
@@ -610,6 +627,7 @@ std::vector<Prefs::Entry> Prefs::entries() const {
   std::vector<Entry> out;
   out.reserve(impl_->values.size());
   for (const auto& [k, e] : impl_->values) out.push_back(e);
+  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
   return out;
 }
 
