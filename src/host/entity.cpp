@@ -101,6 +101,7 @@ void Entity::refresh_active() {
   // Every other entity already agrees with its parent, so an unchanged one ends the walk.
   if (on == active_in_tree_) return;
   active_in_tree_ = on;
+  world_->impl_->activity_changed(*this);
   for (Entity* ch : children_) ch->refresh_active();
 }
 

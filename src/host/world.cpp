@@ -129,14 +129,14 @@ Entity& World::create(const std::string& name, Entity* parent) {
   e->serial_ = m.next_entity_serial++;
   m.slots[index].entity = std::move(owned);
   m.entities.push_back(e);
-  m.index_name(*e);
   if (parent) {
     e->parent_ = parent;
     e->active_in_tree_ = parent->active_in_tree_;
     parent->children_.push_back(e);
     ++parent->children_version_;
-    if (parent->destroying_) m.request_destroy(*e);
   }
+  m.index_name(*e);
+  if (parent && parent->destroying_) m.request_destroy(*e);
   return *e;
 }
 
@@ -211,37 +211,58 @@ const std::vector<Entity*>& World::named(std::string_view name) const {
 void World::active_named_with_prefix(std::initializer_list<std::string_view> prefixes,
                                      std::vector<Entity*>& out) const {
   out.clear();
+  const auto& index = impl_->active_by_name;
   for (std::string_view prefix : prefixes)
-    for (auto it = impl_->by_name.lower_bound(prefix);
-         it != impl_->by_name.end() && it->first.starts_with(prefix); ++it)
+    for (auto it = index.lower_bound(prefix); it != index.end() && it->first.starts_with(prefix);
+         ++it)
       for (Entity* e : it->second)
-        if (e->active_in_tree_ && !e->destroying_) out.push_back(e);
-  // Pooled objects are mostly inactive, so what is left to sort is short.
+        if (!e->destroying_) out.push_back(e);
+  // Pooled objects are mostly inactive and not in the index, so what is left to sort is short.
   std::sort(out.begin(), out.end(),
             [](const Entity* a, const Entity* b) { return a->serial_ < b->serial_; });
   out.erase(std::unique(out.begin(), out.end()), out.end());  // overlapping prefixes
 }
 
-void World::Impl::index_name(Entity& e) {
-  auto it = by_name.find(e.name_);
-  if (it == by_name.end()) it = by_name.emplace(e.name_, std::vector<Entity*>{}).first;
+namespace {
+using NameIndex = std::map<std::string, std::vector<Entity*>, std::less<>>;
+
+void add_named(NameIndex& index, const std::string& name, Entity* e, uint64_t serial) {
+  auto it = index.find(name);
+  if (it == index.end()) it = index.emplace(name, std::vector<Entity*>{}).first;
   auto& list = it->second;
-  // Creation order: a renamed entity may be older than the others of its new name.
-  auto at = std::upper_bound(list.begin(), list.end(), e.serial_,
-                             [](uint64_t s, const Entity* x) { return s < x->serial_; });
-  list.insert(at, &e);
+  // Creation order: a renamed or re-activated entity may be older than the others.
+  auto at = std::upper_bound(list.begin(), list.end(), serial,
+                             [](uint64_t s, const Entity* x) { return s < x->serial(); });
+  list.insert(at, e);
+}
+
+void remove_named(NameIndex& index, const std::string& name, Entity* e) {
+  auto it = index.find(name);
+  if (it == index.end()) return;
+  std::erase(it->second, e);
+  if (it->second.empty()) index.erase(it);
+}
+}  // namespace
+
+void World::Impl::index_name(Entity& e) {
+  add_named(by_name, e.name_, &e, e.serial_);
+  if (e.active_in_tree_) add_named(active_by_name, e.name_, &e, e.serial_);
 }
 
 void World::Impl::unindex_name(Entity& e, const std::string& name) {
-  auto it = by_name.find(name);
-  if (it == by_name.end()) return;
-  std::erase(it->second, &e);
-  if (it->second.empty()) by_name.erase(it);
+  remove_named(by_name, name, &e);
+  remove_named(active_by_name, name, &e);
 }
 
 void World::Impl::renamed(Entity& e, const std::string& old_name) {
   unindex_name(e, old_name);
   index_name(e);
+}
+
+void World::Impl::activity_changed(Entity& e) {
+  if (e.dead_) return;  // leaving the index anyway
+  if (e.active_in_tree_) add_named(active_by_name, e.name_, &e, e.serial_);
+  else remove_named(active_by_name, e.name_, &e);
 }
 
 Entity* World::find_with_tag(const std::string& tag) const {

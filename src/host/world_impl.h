@@ -27,6 +27,8 @@ struct WorldState {
   // Live entities by name, each list in creation order: look-ups by name (scripted clicks,
   // the bot, find_by_name) would otherwise compare the name of every entity.
   std::map<std::string, std::vector<Entity*>, std::less<>> by_name;
+  // The same for the entities active in the hierarchy only (pools keep most pickups inactive).
+  std::map<std::string, std::vector<Entity*>, std::less<>> active_by_name;
   std::vector<Component*> components;  // live, creation order
   std::vector<Component*> widgets;     // the live ones that are UI widgets, creation order
   // The live components that override each frame hook, creation order.
@@ -83,6 +85,7 @@ struct WorldState {
   void index_name(Entity& e);
   void unindex_name(Entity& e, const std::string& name);
   void renamed(Entity& e, const std::string& old_name);
+  void activity_changed(Entity& e);  // e.active_in_tree_ flipped
   void create_now(Component& c);
   void sync(Component& c);
   void sync_tree(Entity& e);

@@ -132,6 +132,17 @@ TEST(CoreEntities, NameLookUpsFollowRenamesAndDestructionInCreationOrder) {
   gem1.destroy();
   w.active_named_with_prefix({"Mineral"}, found);
   EXPECT_EQ(found, (std::vector<host::Entity*>{&old, &gem2, &child}));
+  pooled.set_active(true);  // out of its pool: back in its place
+  power.set_active(false);
+  w.active_named_with_prefix({"PowerUp", "Mineral"}, found);
+  EXPECT_EQ(found, (std::vector<host::Entity*>{&old, &pooled, &gem2, &child}));
+  pooled.set_name("Spent");
+  power.set_name("MineralLate(Clone)");  // renamed while inactive: still not listed
+  w.active_named_with_prefix({"PowerUp", "Mineral"}, found);
+  EXPECT_EQ(found, (std::vector<host::Entity*>{&old, &gem2, &child}));
+  power.set_active(true);
+  w.active_named_with_prefix({"Mineral"}, found);
+  EXPECT_EQ(found, (std::vector<host::Entity*>{&old, &power, &gem2, &child}));
   EXPECT_EQ(w.named("MineralCobre(Clone)").size(), 3u) << "dying ones stay until the frame ends";
   game.step();
   EXPECT_EQ(w.named("MineralCobre(Clone)"), (std::vector<host::Entity*>{&old, &gem2}));
