@@ -116,6 +116,7 @@ void Entity::set_active(bool on) {
 void Entity::touch_transform() {
   ++transform_version_;
   if (!children_.empty()) ++children_version_;  // they move with this entity
+  if (transform_listener_) transform_listener_->transform_changed(*this);
   for (Entity* ch : children_) ch->touch_transform();
 }
 

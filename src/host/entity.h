@@ -25,6 +25,15 @@ struct Contact;
 struct Template;
 struct WorldState;  // the world's private bookkeeping (world_impl.h)
 
+// Told when an entity's world transform may have changed: its own was set, or a parent's.
+class TransformListener {
+ public:
+  virtual void transform_changed(Entity& e) = 0;
+
+ protected:
+  ~TransformListener() = default;
+};
+
 // Slot index + generation into the world's entity table.
 class EntityRef {
  public:
@@ -222,6 +231,10 @@ class Entity {
 
   // Bumped whenever the transform changes, so physics and drawing can re-sync lazily.
   uint64_t transform_version() const { return transform_version_; }
+  // One listener per entity (the physics keeps its own chain behind it), so a service that
+  // follows a few entities hears of their moves instead of polling every one.
+  TransformListener* transform_listener() const { return transform_listener_; }
+  void set_transform_listener(TransformListener* l) { transform_listener_ = l; }
 
  private:
   friend class World;
@@ -253,6 +266,7 @@ class Entity {
   uint64_t serial_ = 0;  // creation order within the world
   uint64_t transform_version_ = 0;
   uint64_t children_version_ = 0;
+  TransformListener* transform_listener_ = nullptr;
   // World transform from the parent chain, kept while transform_version_ stays the same.
   mutable uint64_t world_version_ = ~uint64_t(0);
   mutable Vec2 world_position_{};

@@ -261,10 +261,14 @@ Physics::Impl::Impl() {
   world.SetAutoClearForces(false);
 }
 
-Physics::Impl::~Impl() { alive.reset(); }
+Physics::Impl::~Impl() {
+  alive.reset();
+  for (Collider::Impl* c : colliders) stop_listening(c);
+}
 
 void Physics::Impl::add_body(RigidBody::Impl* b) {
   b->registered = true;
+  b->order = next_body_order++;
   bodies.push_back(b);
   queue(b);
 }
@@ -348,6 +352,9 @@ void Physics::Impl::build_body(RigidBody::Impl* b) {
                     b->pending.impulse.x != 0.0f || b->pending.impulse.y != 0.0f;
   s.body = world.CreateBody(&def);
   ++body_count;
+  built.insert(std::upper_bound(built.begin(), built.end(), b,
+                                [](auto* x, auto* y) { return x->order < y->order; }),
+               b);
   s.seen = chain_version(&e);
   s.synced_position = to_b2(e.position());
   s.synced_box2d = def.position;
@@ -382,6 +389,8 @@ void Physics::Impl::unbuild_body(RigidBody::Impl* b) {
   --body_count;
   s.body = nullptr;
   b->force.SetZero();
+  b->has_target = false;
+  built.erase(std::find(built.begin(), built.end(), b));
 }
 
 void Physics::Impl::set_body_enabled(RigidBody::Impl* b, bool on) {
@@ -437,6 +446,7 @@ void Physics::Impl::build_collider(Collider::Impl* c) {
   bs->colliders.push_back(c);
   c->watch = static_cast<int>(watch.size());
   watch.push_back({&e, chain_version(&e), c});
+  listen(c);
   c->swept_from = bs->body->GetTransform();
   if (col.is_trigger && bs->box2d_type() != b2_dynamicBody) {
     c->manual_trigger = true;
@@ -455,6 +465,7 @@ void Physics::Impl::unbuild_collider(Collider::Impl* c) {
     watch[c->watch].c->watch = c->watch;
     watch.pop_back();
     c->watch = -1;
+    stop_listening(c);
   }
   if (c->manual_trigger) {
     manual_triggers.erase(std::find(manual_triggers.begin(), manual_triggers.end(), c));
@@ -490,6 +501,39 @@ void Physics::Impl::refresh_mass(BodyState& s) {
 
 // ---- keeping Box2D in step with the entities ----
 
+void Collider::Impl::transform_changed(Entity&) {
+  for (Collider::Impl* c = this; c; c = c->next_listening)
+    if (!c->moved) {
+      c->moved = true;
+      c->core->moved.push_back(c);
+    }
+}
+
+void Physics::Impl::listen(Collider::Impl* c) {
+  Entity& e = c->owner->entity();
+  c->next_listening = static_cast<Collider::Impl*>(e.transform_listener());
+  e.set_transform_listener(c);
+}
+
+void Physics::Impl::stop_listening(Collider::Impl* c) {
+  Entity& e = c->owner->entity();
+  if (e.transform_listener() == c) {
+    e.set_transform_listener(c->next_listening);
+  } else {
+    for (auto* p = static_cast<Collider::Impl*>(e.transform_listener()); p; p = p->next_listening)
+      if (p->next_listening == c) {
+        p->next_listening = c->next_listening;
+        break;
+      }
+  }
+  c->next_listening = nullptr;
+  if (c->moved) {
+    std::vector<Collider::Impl*>& list = c->core->moved;
+    list.erase(std::find(list.begin(), list.end(), c));
+    c->moved = false;
+  }
+}
+
 void Physics::Impl::sync() {
   if (!body_queue.empty()) {
     std::vector<RigidBody::Impl*> todo;
@@ -505,10 +549,11 @@ void Physics::Impl::sync() {
     for (Collider::Impl* c : todo) build_collider(c);
   }
 
-  // Settings changed through the public fields, and transforms set by code.
-  for (RigidBody::Impl* b : bodies) {
+  // Settings changed through the public fields, and transforms set by code. By index: a
+  // rebuild below may build another body (walking one twice changes nothing).
+  for (size_t i = 0; i < built.size(); ++i) {
+    RigidBody::Impl* b = built[i];
     BodyState& s = b->state;
-    if (!s.body) continue;
     const RigidBody& rb = *s.rigid;
     if (rb.kind != s.kind) {
       s.kind = rb.kind;
@@ -553,14 +598,19 @@ void Physics::Impl::sync() {
   }
 
   // Colliders whose entity moved or rescaled: static bodies teleport, shapes follow the scale.
+  // Only those whose entity was touched can have changed; they go in watch-list order.
   reshape.clear();
-  for (Watch& w : watch) {
+  for (Collider::Impl* c : moved) {
+    c->moved = false;
+    Watch& w = watch[c->watch];
     const uint64_t v = chain_version(w.entity);
     if (v != w.seen) {
       w.seen = v;
-      reshape.push_back(w.c);
+      reshape.push_back(c);
     }
   }
+  moved.clear();
+  std::sort(reshape.begin(), reshape.end(), [](auto* x, auto* y) { return x->watch < y->watch; });
   for (Collider::Impl* c : reshape) update_collider(c);
 }
 
@@ -626,8 +676,8 @@ void Physics::Impl::follow_focus() {
 void Physics::Impl::step(float dt) {
   follow_focus();
   sync();
-  for (RigidBody::Impl* b : bodies) {
-    if (!b->has_target || !b->state.body) continue;
+  for (RigidBody::Impl* b : built) {
+    if (!b->has_target) continue;
     if (b->state.kind != BodyKind::Moved || dt <= 0.0f) {
       b->has_target = false;
       continue;
@@ -637,24 +687,24 @@ void Physics::Impl::step(float dt) {
                                      (to_box2d(b->target) - b->state.body->GetPosition()));
   }
   world.Step(dt, 8, 3);
-  for (RigidBody::Impl* b : bodies) {
+  for (RigidBody::Impl* b : built) {  // only built bodies hold a force (unbuilding drops it)
     if (b->force.x != 0.0f || b->force.y != 0.0f) {
       // The same sum taken off: Box2D's force is exactly zero again, as its own clear leaves it.
-      if (b->state.body) b->state.body->ApplyForceToCenter(-b->force, false);
+      b->state.body->ApplyForceToCenter(-b->force, false);
       b->force.SetZero();
     }
     if (!b->has_target) continue;
     b->has_target = false;
-    if (b->state.body) b->state.body->SetLinearVelocity(b->kept_velocity);
+    b->state.body->SetLinearVelocity(b->kept_velocity);
   }
   write_back();
   find_manual_triggers();
 }
 
 void Physics::Impl::write_back() {
-  for (RigidBody::Impl* b : bodies) {
+  for (RigidBody::Impl* b : built) {
     BodyState& s = b->state;
-    if (!s.body || s.body->GetType() == b2_staticBody || !s.body->IsEnabled()) continue;
+    if (s.body->GetType() == b2_staticBody || !s.body->IsEnabled()) continue;
     const b2Vec2 local = s.body->GetPosition();
     const float a = s.body->GetAngle();
     if (local == s.synced_box2d && a == s.synced_angle) continue;
@@ -877,6 +927,7 @@ void Physics::Impl::clear() {
   next_pairs.clear();
   manual_triggers.clear();
   watch.clear();
+  for (Collider::Impl* c : colliders) stop_listening(c);
   for (Collider::Impl* c : colliders) {
     c->fixture = nullptr;
     c->attached = nullptr;
@@ -892,6 +943,7 @@ void Physics::Impl::clear() {
     b->force.SetZero();
     queue(b);
   }
+  built.clear();
   for (b2Body* body = world.GetBodyList(); body;) {
     b2Body* next = body->GetNext();
     world.DestroyBody(body);

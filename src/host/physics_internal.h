@@ -52,6 +52,7 @@ struct RigidBody::Impl {
   PendingMotion pending;
   bool registered = false;
   bool queued = false;       // in the build queue
+  uint64_t order = 0;        // registration order: bodies are walked in it
   bool has_target = false;   // Moved bodies: reach `target` during the next step
   Vec2 target;
   b2Vec2 kept_velocity{0.0f, 0.0f};  // a Moved body's own velocity while it heads for target
@@ -68,7 +69,10 @@ struct RigidBody::Impl {
   bool bound() const { return core && !alive.expired(); }
 };
 
-struct Collider::Impl {
+// Also the entity's transform listener while built: a move queues it for the next sync.
+struct Collider::Impl : TransformListener {
+  void transform_changed(Entity& e) override;
+
   Physics::Impl* core = nullptr;
   std::weak_ptr<int> alive;
   Collider* owner = nullptr;
@@ -82,6 +86,8 @@ struct Collider::Impl {
   std::unique_ptr<BodyState> own_static;  // used when no RigidBody is above the entity
   b2Fixture* fixture = nullptr;
   int watch = -1;            // index in the physics' watch list while built
+  Impl* next_listening = nullptr;  // the next built collider on the same entity
+  bool moved = false;        // in the physics' list of moved colliders
   bool manual_trigger = false;  // in the list of non-dynamic triggers
   b2Transform swept_from{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};  // swept triggers: the body's transform at the last trigger test
 
@@ -142,6 +148,8 @@ struct Physics::Impl : b2ContactListener {
   void unbuild_collider(Collider::Impl* c);
   void refresh_mass(BodyState& s);
   void update_collider(Collider::Impl* c);  // re-reads fields, transform and scale
+  void listen(Collider::Impl* c);
+  void stop_listening(Collider::Impl* c);
 
   // Brings Box2D up to date with the entities: pending builds, changed body settings,
   // transforms and scales set by code.
@@ -158,7 +166,9 @@ struct Physics::Impl : b2ContactListener {
   b2Vec2 origin{0.0f, 0.0f};  // world coordinates of Box2D's zero
   b2Vec2 focus{0.0f, 0.0f};   // where play happens, in world coordinates
   uint64_t next_order = 1;
+  uint64_t next_body_order = 1;
   std::vector<RigidBody::Impl*> bodies;       // registration order
+  std::vector<RigidBody::Impl*> built;        // those with a Box2D body, registration order
   std::vector<Collider::Impl*> colliders;     // unordered registry
   std::vector<RigidBody::Impl*> body_queue;
   std::vector<Collider::Impl*> collider_queue;
@@ -168,6 +178,7 @@ struct Physics::Impl : b2ContactListener {
     Collider::Impl* c;
   };
   std::vector<Watch> watch;                   // built colliders
+  std::vector<Collider::Impl*> moved;         // built colliders whose entity was touched
   std::vector<Collider::Impl*> manual_triggers;  // built triggers on non-dynamic bodies, by order
   std::vector<Collider::Impl*> reshape;       // scratch for sync
   std::vector<b2Fixture*> scratch;            // scratch for queries

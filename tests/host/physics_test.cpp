@@ -320,6 +320,95 @@ TEST_F(PhysicsTest, ShapesFollowTheEntityScale) {
   EXPECT_TRUE(physics.overlap_circle({21.0f, 0}, 0.05f).empty());
 }
 
+// Built colliders hear of moves through their entity; each way a move can be set, or be
+// missed, is checked by finding the collider at its new place and not at its old one.
+TEST_F(PhysicsTest, BuiltCollidersFollowEveryMoveSetByCode) {
+  struct Case {
+    const char* name;
+    // Moves the collider's entity (or a parent) from x = 0 to x = 10, after it was built.
+    std::function<void(Entity& holder, Entity& shape)> move;
+  };
+  const Case cases[] = {
+      {"own position", [](Entity&, Entity& shape) { shape.set_position({10, 0}); }},
+      {"parent's position", [](Entity& holder, Entity&) { holder.set_position({5, 0}); }},
+      {"parent turned", [](Entity& holder, Entity&) {
+         holder.set_position({15, 0});
+         holder.set_rotation(180.0f);  // the child, 5 units to the right, swings to x = 10
+       }},
+      {"re-parented", [](Entity&, Entity& shape) {
+         Entity& other = shape.world().create("other");
+         other.set_position({10, 0});
+         shape.set_parent(&other, false);
+         shape.set_local_position({0, 0});
+       }},
+      {"moved while switched off", [](Entity&, Entity& shape) {
+         shape.get<BoxCollider>()->switch_on(false);
+         shape.set_position({10, 0});
+         shape.get<BoxCollider>()->switch_on(true);
+       }},
+      {"moved, then off and on before the step", [](Entity&, Entity& shape) {
+         shape.set_position({10, 0});
+         shape.get<BoxCollider>()->switch_on(false);
+         shape.get<BoxCollider>()->switch_on(true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entity& holder = world.create("holder");
+    holder.set_position({-5, 0});
+    Entity& shape = world.create("shape", &holder);
+    shape.set_local_position({5, 0});
+    shape.add<BoxCollider>();
+    ASSERT_EQ(names(physics.overlap_circle({0, 0}, 0.1f)), std::vector<std::string>{"shape"});
+    c.move(holder, shape);
+    steps(1);
+    EXPECT_TRUE(physics.overlap_circle({0, 0}, 0.1f).empty());
+    EXPECT_EQ(names(physics.overlap_circle({10, 0}, 0.1f)), std::vector<std::string>{"shape"});
+    holder.destroy();
+    shape.destroy();
+    frames(1);
+  }
+}
+
+TEST_F(PhysicsTest, TwoCollidersOnOneEntityBothFollowItUntilOneGoes) {
+  Entity& e = world.create("two");
+  auto& near = e.add<BoxCollider>();
+  auto& wide = e.add<BoxCollider>();
+  wide.size = {5, 1};
+  wide.is_trigger = true;
+  steps(1);
+  e.set_position({0, 10});
+  EXPECT_EQ(physics.overlap_circle({2, 10}, 0.1f), std::vector<Collider*>{&wide});
+  EXPECT_EQ(physics.overlap_circle({0, 10}, 0.1f), (std::vector<Collider*>{&near, &wide}));
+
+  // The first one built goes; the other still hears the entity's moves.
+  near.switch_on(false);
+  e.set_position({0, 20});
+  EXPECT_EQ(physics.overlap_circle({0, 20}, 0.1f), std::vector<Collider*>{&wide});
+  near.switch_on(true);
+  e.set_position({0, 30});
+  EXPECT_EQ(physics.overlap_circle({0, 30}, 0.1f), (std::vector<Collider*>{&near, &wide}));
+}
+
+// Entities outlive a cleared or destroyed physics and keep moving without it.
+TEST(PhysicsLifetime, EntitiesMoveFreelyAfterTheirPhysicsIsClearedOrGone) {
+  auto physics = std::make_unique<host::Physics>();
+  host::World world;
+  Entity& e = world.create("block");
+  e.add<BoxCollider>();
+  physics->step(host::Time::kPhysicsStep);
+  physics->clear();
+  e.set_position({3, 0});
+  EXPECT_EQ(physics->overlap_circle({3, 0}, 0.1f).size(), 1u);  // rebuilt where it is now
+  e.set_position({6, 0});
+  physics->step(host::Time::kPhysicsStep);
+  EXPECT_EQ(physics->overlap_circle({6, 0}, 0.1f).size(), 1u);
+  physics.reset();
+  e.set_position({9, 0});
+  e.destroy();
+  world.frame();
+}
+
 TEST_F(PhysicsTest, ColliderOnAChildRidesTheParentsBodyAndBothHear) {
   make("ground", {0, 0}, {10, 1});
   Entity& pickaxe = world.create("pickaxe");
