@@ -18,6 +18,9 @@ namespace {
 
 constexpr float kMinHalfExtent = 0.0005f;  // keeps Box2D's mass and hull maths away from zero
 constexpr float kShapeTolerance = 1e-5f;  // float noise of composed transforms
+// How far around a non-dynamic trigger its neighbourhood reaches: it is asked again from the
+// tree once the trigger moves this far (the band limit rides the camera, pickups bob).
+constexpr float kReachMargin = 0.5f;
 
 Physics* g_newest = nullptr;
 
@@ -399,6 +402,7 @@ void Physics::Impl::set_body_enabled(RigidBody::Impl* b, bool on) {
     return;
   }
   b->state.body->SetEnabled(on);
+  if (on && b->state.body->GetType() != b2_dynamicBody) touch_all(b->state);
 }
 
 void Physics::Impl::build_collider(Collider::Impl* c) {
@@ -450,11 +454,13 @@ void Physics::Impl::build_collider(Collider::Impl* c) {
   c->swept_from = bs->body->GetTransform();
   if (col.is_trigger && bs->box2d_type() != b2_dynamicBody) {
     c->manual_trigger = true;
+    c->reach_valid = false;
     manual_triggers.insert(
         std::upper_bound(manual_triggers.begin(), manual_triggers.end(), c,
                          [](auto* x, auto* y) { return x->order < y->order; }),
         c);
   }
+  if (bs->body->GetType() != b2_dynamicBody) touch(c);
   refresh_mass(*bs);
 }
 
@@ -470,6 +476,19 @@ void Physics::Impl::unbuild_collider(Collider::Impl* c) {
   if (c->manual_trigger) {
     manual_triggers.erase(std::find(manual_triggers.begin(), manual_triggers.end(), c));
     c->manual_trigger = false;
+    c->reach_valid = false;
+    c->nearby.clear();
+  }
+  for (Collider::Impl* t : manual_triggers)
+    for (size_t i = 0; i < t->nearby.size(); ++i)
+      if (t->nearby[i].c == c) {
+        t->nearby[i] = t->nearby.back();
+        t->nearby.pop_back();
+        break;
+      }
+  if (c->touched) {
+    touched.erase(std::find(touched.begin(), touched.end(), c));
+    c->touched = false;
   }
   // Forget its overlaps, so switching it on again is a fresh entry.
   pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
@@ -587,6 +606,7 @@ void Physics::Impl::sync() {
         s.body->SetTransform(s.synced_box2d, a);
         s.synced_position = p;
         s.synced_angle = a;
+        if (s.body->GetType() != b2_dynamicBody) touch_all(s);
       }
     }
     if (b->push_pending) {
@@ -636,6 +656,7 @@ void Physics::Impl::update_collider(Collider::Impl* c) {
       bs->body->SetTransform(to_box2d(p), a);
       bs->synced_position = p;
       bs->synced_angle = a;
+      touch(c);
     }
   }
   c->fixture->SetFriction(col.material.friction);
@@ -653,6 +674,7 @@ void Physics::Impl::update_collider(Collider::Impl* c) {
         ->SetAsBox(c->half.x, c->half.y, c->center, c->angle);
   }
   bs->body->SetTransform(bs->body->GetPosition(), bs->body->GetAngle());  // refits the proxies
+  if (bs->body->GetType() != b2_dynamicBody) touch(c);
   refresh_mass(*bs);
 }
 
@@ -669,7 +691,10 @@ void Physics::Impl::follow_focus() {
   world.ShiftOrigin(shift);  // bodies, their sweeps and the broad phase
   for (RigidBody::Impl* b : bodies)
     if (b->state.body) b->state.synced_box2d = b->state.body->GetPosition();
-  for (Collider::Impl* t : manual_triggers) t->swept_from.p -= shift;
+  for (Collider::Impl* t : manual_triggers) {
+    t->swept_from.p -= shift;
+    t->reach_valid = false;  // its neighbourhood was in the old coordinates
+  }
   origin = next;
 }
 
@@ -714,6 +739,7 @@ void Physics::Impl::write_back() {
     if (a != s.synced_angle) s.entity->set_rotation(a * kDegrees);
     s.synced_position = p;
     s.synced_angle = a;
+    if (s.body->GetType() != b2_dynamicBody) touch_all(s);
     s.seen = chain_version(s.entity);
     for (Collider::Impl* c : s.colliders)
       if (&c->owner->entity() == s.entity) watch[c->watch].seen = s.seen;
@@ -729,9 +755,40 @@ bool tested_by(const Collider::Impl* a, const Collider::Impl* b) {
 }
 }  // namespace
 
+void Physics::Impl::touch(Collider::Impl* c) {
+  if (c->touched) return;
+  c->touched = true;
+  touched.push_back(c);
+}
+
+void Physics::Impl::touch_all(BodyState& s) {
+  for (Collider::Impl* c : s.colliders) touch(c);
+}
+
 // Box2D makes no contacts between two non-dynamic bodies; a trigger on one of them still has
-// to notice the other, so those pairs are tested here after every step.
+// to notice the other, so those pairs are tested here after every step. Each trigger keeps the
+// non-dynamic colliders near it; only those are tested, and the tree is asked again only when
+// the trigger leaves its neighbourhood.
 void Physics::Impl::find_manual_triggers() {
+  const uint64_t pass = ++trigger_pass;
+  // Colliders that moved, reshaped or appeared join every neighbourhood they now reach into
+  // (one that moved away stays listed; its shape test fails).
+  for (Collider::Impl* c : touched) {
+    c->touched = false;
+    c->changed_pass = pass;
+    const b2Body* body = c->fixture->GetBody();
+    if (body->GetType() == b2_dynamicBody) continue;
+    b2AABB box;
+    c->fixture->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+    for (Collider::Impl* t : manual_triggers) {
+      if (t == c || !t->reach_valid || !b2TestOverlap(t->reach, box)) continue;
+      bool listed = false;
+      for (const auto& n : t->nearby) listed = listed || n.c == c;
+      if (!listed) t->nearby.push_back({c, -1});
+    }
+  }
+  touched.clear();
+
   next_pairs.clear();
   std::vector<b2Fixture*>& found = scratch;
   FixtureList query;
@@ -741,7 +798,10 @@ void Physics::Impl::find_manual_triggers() {
     const b2Transform& now = tb->GetTransform();
     const b2Transform from = t->swept_from;
     t->swept_from = now;
-    if (!tb->IsEnabled()) continue;
+    if (!tb->IsEnabled()) {
+      for (auto& n : t->nearby) n.overlap = -1;
+      continue;
+    }
     const b2Shape* shape = t->fixture->GetShape();
     b2AABB box;
     shape->ComputeAABB(&box, now, 0);
@@ -752,16 +812,46 @@ void Physics::Impl::find_manual_triggers() {
       shape->ComputeAABB(&before, from, 0);
       box.Combine(before);
     }
-    found.clear();
-    world.QueryAABB(&query, box);
-    for (b2Fixture* f : found) {
-      Collider::Impl* o = collider_of(f);
-      if (!o || o == t || f->GetBody() == tb || f->GetBody()->GetType() == b2_dynamicBody) continue;
-      if (o->manual_trigger && tested_by(o, t)) continue;  // found from o's side
-      if (&o->owner->entity() == &t->owner->entity()) continue;
-      if (sweep ? !swept_overlap(shape, from, now, f->GetShape(), f->GetBody()->GetTransform())
-                : !shapes_overlap(shape, now, f->GetShape(), f->GetBody()->GetTransform()))
+    // Box2D calls shapes overlapping within float noise of touching: keep that much inside.
+    const float far = std::max({std::abs(box.lowerBound.x), std::abs(box.lowerBound.y),
+                                std::abs(box.upperBound.x), std::abs(box.upperBound.y)});
+    const float noise = 1e-3f + 1e-5f * far;
+    b2AABB padded;
+    padded.lowerBound = box.lowerBound - b2Vec2(noise, noise);
+    padded.upperBound = box.upperBound + b2Vec2(noise, noise);
+    if (!t->reach_valid || !t->reach.Contains(padded)) {
+      t->reach.lowerBound = box.lowerBound - b2Vec2(kReachMargin, kReachMargin);
+      t->reach.upperBound = box.upperBound + b2Vec2(kReachMargin, kReachMargin);
+      t->reach_valid = true;
+      t->nearby.clear();
+      found.clear();
+      world.QueryAABB(&query, t->reach);
+      for (b2Fixture* f : found) {
+        Collider::Impl* o = collider_of(f);
+        if (o && o != t && f->GetBody()->GetType() != b2_dynamicBody) t->nearby.push_back({o, -1});
+      }
+    }
+    // A swept answer holds for that step's path only.
+    const bool t_changed = sweep || t->changed_pass == pass;
+    for (auto& n : t->nearby) {
+      Collider::Impl* o = n.c;
+      const b2Fixture* f = o->fixture;
+      const b2Body* ob = f->GetBody();
+      if (ob == tb || !ob->IsEnabled() || ob->GetType() == b2_dynamicBody ||
+          (o->manual_trigger && tested_by(o, t)) ||  // found from o's side
+          &o->owner->entity() == &t->owner->entity()) {
+        n.overlap = -1;
         continue;
+      }
+      bool hit;
+      if (n.overlap < 0 || t_changed || o->changed_pass == pass) {
+        hit = sweep ? swept_overlap(shape, from, now, f->GetShape(), ob->GetTransform())
+                    : shapes_overlap(shape, now, f->GetShape(), ob->GetTransform());
+        n.overlap = sweep ? -1 : hit;
+      } else {
+        hit = n.overlap;
+      }
+      if (!hit) continue;
       if (o->order < t->order)
         next_pairs.emplace_back(o, t);
       else
@@ -926,6 +1016,7 @@ void Physics::Impl::clear() {
   pairs.clear();
   next_pairs.clear();
   manual_triggers.clear();
+  touched.clear();
   watch.clear();
   for (Collider::Impl* c : colliders) stop_listening(c);
   for (Collider::Impl* c : colliders) {
@@ -933,6 +1024,9 @@ void Physics::Impl::clear() {
     c->attached = nullptr;
     c->watch = -1;
     c->manual_trigger = false;
+    c->reach_valid = false;
+    c->nearby.clear();
+    c->touched = false;
     if (c->own_static) c->own_static->body = nullptr, c->own_static->colliders.clear();
     queue(c);
   }

@@ -90,6 +90,19 @@ struct Collider::Impl : TransformListener {
   bool moved = false;        // in the physics' list of moved colliders
   bool manual_trigger = false;  // in the list of non-dynamic triggers
   b2Transform swept_from{b2Vec2(0.0f, 0.0f), b2Rot(0.0f)};  // swept triggers: the body's transform at the last trigger test
+  // A non-dynamic trigger's neighbourhood: every non-dynamic collider that reaches into `reach`
+  // (a margin around its shape) is in `nearby`, so a step tests those instead of querying the
+  // whole tree. Asked again once the trigger leaves `reach`. Each keeps the last shape test's
+  // answer (-1: none yet), good while neither side has changed since.
+  struct Near {
+    Impl* c;
+    int8_t overlap;
+  };
+  bool reach_valid = false;
+  b2AABB reach;
+  std::vector<Near> nearby;
+  bool touched = false;      // moved, built or switched on since the last trigger pass
+  uint64_t changed_pass = 0; // the last trigger pass that found it touched
 
   // Geometry last built, in the body's frame.
   b2Vec2 center{0.0f, 0.0f};
@@ -157,6 +170,8 @@ struct Physics::Impl : b2ContactListener {
   void step(float dt);
   void write_back();
   void find_manual_triggers();
+  void touch(Collider::Impl* c);   // a non-dynamic collider's shape or place changed
+  void touch_all(BodyState& s);
   void dispatch();
   std::vector<Collider*> overlap_circle(Vec2 center, float radius);
   void clear();
@@ -180,6 +195,8 @@ struct Physics::Impl : b2ContactListener {
   std::vector<Watch> watch;                   // built colliders
   std::vector<Collider::Impl*> moved;         // built colliders whose entity was touched
   std::vector<Collider::Impl*> manual_triggers;  // built triggers on non-dynamic bodies, by order
+  std::vector<Collider::Impl*> touched;       // non-dynamic colliders that may reach somewhere new
+  uint64_t trigger_pass = 0;
   std::vector<Collider::Impl*> reshape;       // scratch for sync
   std::vector<b2Fixture*> scratch;            // scratch for queries
   std::vector<ContactEvent> events;

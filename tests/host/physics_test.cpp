@@ -3,8 +3,11 @@
 // change the world while contacts are being handed out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -474,6 +477,112 @@ TEST_F(PhysicsTest, HooksMayDestroyOrSwitchOffEntitiesWhileContactsAreHandedOut)
     EXPECT_EQ(physics.body_count(), bodies_before);  // their bodies went with them
     frames(5);  // and the world goes on
   }
+}
+
+// Triggers among bodies that are not dynamic, against a plain overlap check: shapes sit on a
+// quarter-unit grid with sizes that never leave two of them within 0.02 of touching, and a seeded
+// run moves them by code and by velocity, switches colliders and bodies off and on, and
+// checks every step that exactly the pairs that began to overlap are told, in creation order.
+TEST(PhysicsTriggers, NonDynamicPairsEnterExactlyWhenTheyBeginToOverlap) {
+  host::Physics physics;
+  host::World world;
+  struct Thing {
+    Entity* e;
+    Collider* col;
+    RigidBody* rb;  // null: static
+    bool circle;
+  };
+  std::vector<Thing> things;
+  std::vector<std::string> trace;
+  struct Tracer : host::Component {
+    std::vector<std::string>* trace = nullptr;
+    void OnTrigger(Entity& other) override { trace->push_back(entity().name() + ">" + other.name()); }
+  };
+  std::mt19937 rng(7);
+  auto grid = [&](int n) { return float(int(rng() % unsigned(2 * n + 1)) - n) * 0.25f; };
+  for (int i = 0; i < 14; ++i) {
+    Entity& e = world.create("t" + std::to_string(i));
+    e.set_position({grid(8), grid(8)});
+    RigidBody* rb = nullptr;
+    if (i % 3 != 2) {
+      rb = &e.add<RigidBody>();
+      rb->kind = BodyKind::Moved;
+      rb->gravity_scale = 0.0f;
+    }
+    const bool circle = i % 2 == 0;
+    Collider* col = nullptr;
+    if (circle) {
+      auto& c = e.add<CircleCollider>();
+      c.radius = 0.33f;
+      col = &c;
+    } else {
+      auto& b = e.add<BoxCollider>();
+      b.size = {0.9f, 0.9f};
+      col = &b;
+    }
+    col->is_trigger = i % 4 != 3;
+    e.add<Tracer>().trace = &trace;
+    things.push_back({&e, col, rb, circle});
+  }
+  auto overlap = [](const Thing& a, const Thing& b) {
+    const Vec2 pa = a.e->position(), pb = b.e->position();
+    if (a.circle && b.circle) {
+      const Vec2 d = pa - pb;
+      return d.x * d.x + d.y * d.y < 0.66f * 0.66f;
+    }
+    if (!a.circle && !b.circle)
+      return std::fabs(pa.x - pb.x) < 0.9f && std::fabs(pa.y - pb.y) < 0.9f;
+    const Vec2 c = a.circle ? pa : pb, box = a.circle ? pb : pa;
+    const float dx = std::max(0.0f, std::fabs(c.x - box.x) - 0.45f);
+    const float dy = std::max(0.0f, std::fabs(c.y - box.y) - 0.45f);
+    return dx * dx + dy * dy < 0.33f * 0.33f;
+  };
+  auto on = [](const Thing& t) {
+    return t.col->enabled() && (!t.rb || t.rb->enabled());
+  };
+  std::vector<std::vector<bool>> was(things.size(), std::vector<bool>(things.size(), false));
+  int told = 0;
+  for (int step = 0; step < 600; ++step) {
+    for (Thing& t : things) {
+      const unsigned roll = rng() % 20;
+      if (roll == 0) {
+        t.e->set_position({grid(8), grid(8)});
+      } else if (roll == 1) {
+        t.e->set_position(t.e->position() + Vec2{grid(1), grid(1)});
+      } else if (roll == 2 && t.rb) {
+        t.rb->set_velocity({grid(1) * 50.0f, grid(1) * 50.0f});  // a grid cell a step
+      } else if (roll == 3) {
+        t.col->switch_on(!t.col->enabled());
+      } else if (roll == 4 && t.rb) {
+        t.rb->set_enabled(!t.rb->enabled());
+      }
+      // Keep the field small, so pairs keep meeting.
+      const Vec2 p = t.e->position();
+      if (std::fabs(p.x) > 3.0f || std::fabs(p.y) > 3.0f) {
+        t.e->set_position({grid(4), grid(4)});
+        if (t.rb) t.rb->set_velocity({0, 0});
+      }
+    }
+    trace.clear();
+    physics.step(host::Time::kPhysicsStep);
+    physics.dispatch_contacts();
+    // Velocities move whole grid cells, but in floats: far less than the 0.02 kept clear.
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < things.size(); ++i)
+      for (size_t j = i + 1; j < things.size(); ++j) {
+        const bool now = on(things[i]) && on(things[j]) &&
+                         (things[i].col->is_trigger || things[j].col->is_trigger) &&
+                         overlap(things[i], things[j]);
+        if (now && !was[i][j]) {
+          expected.push_back(things[i].e->name() + ">" + things[j].e->name());
+          expected.push_back(things[j].e->name() + ">" + things[i].e->name());
+        }
+        was[i][j] = now;
+      }
+    ASSERT_EQ(trace, expected) << "step " << step;
+    told += int(expected.size());
+  }
+  EXPECT_GT(told, 200);
 }
 
 // Two identical scenes, each with its own physics, hear the same hooks in the same order.
