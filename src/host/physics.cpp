@@ -87,10 +87,59 @@ bool shapes_overlap(const b2Shape* a, const b2Transform& xa, const b2Shape* b,
   return b2TestOverlap(a, 0, b, 0, xa, xb);
 }
 
+// Distance from the segment p0-p1 to the rectangle [lo, hi]; zero where they meet.
+float segment_box_distance(b2Vec2 p0, b2Vec2 p1, b2Vec2 lo, b2Vec2 hi) {
+  const b2Vec2 d = p1 - p0;
+  float t0 = 0.0f, t1 = 1.0f;  // the part of the segment inside both slabs
+  bool meets = true;
+  for (int k = 0; k < 2 && meets; ++k) {
+    const float p = k ? p0.y : p0.x, dk = k ? d.y : d.x, l = k ? lo.y : lo.x, h = k ? hi.y : hi.x;
+    if (dk == 0.0f) {
+      meets = p >= l && p <= h;
+      continue;
+    }
+    float enter = (l - p) / dk, leave = (h - p) / dk;
+    if (enter > leave) std::swap(enter, leave);
+    t0 = std::max(t0, enter);
+    t1 = std::min(t1, leave);
+    meets = t0 <= t1;
+  }
+  if (meets) return 0.0f;
+  // Apart: the nearest points include an end of the segment or a corner of the box.
+  auto to_box = [&](b2Vec2 q) {
+    const float gx = std::max({0.0f, lo.x - q.x, q.x - hi.x});
+    const float gy = std::max({0.0f, lo.y - q.y, q.y - hi.y});
+    return std::sqrt(gx * gx + gy * gy);
+  };
+  const float dd = b2Dot(d, d);
+  auto to_segment = [&](b2Vec2 q) {
+    const float t = dd > 0.0f ? std::clamp(b2Dot(q - p0, d) / dd, 0.0f, 1.0f) : 0.0f;
+    return b2Distance(q, p0 + t * d);
+  };
+  return std::min({to_box(p0), to_box(p1), to_segment(lo), to_segment(hi),
+                   to_segment({lo.x, hi.y}), to_segment({hi.x, lo.y})});
+}
+
 // Whether `b`, where it is now, overlaps the hull of shape `a` at both transforms: the path
 // of `a` moving straight from one to the other.
 bool swept_overlap(const b2Shape* a, const b2Transform& from, const b2Transform& to,
                    const b2Shape* b, const b2Transform& xb) {
+  // Square cores (the band limit sliding over blocks and pickups) have an exact distance:
+  // a's core rectangle slides with its lower corner along a segment, and it comes as near b's
+  // core as that segment comes to b's core grown by a's size. Within float noise of touching,
+  // GJK decides, so the answer never differs from it.
+  SquareCore c0, c1, cb;
+  if (square_core(a, from, &c0) && square_core(a, to, &c1) && square_core(b, xb, &cb)) {
+    const float d = segment_box_distance(c0.lo, c1.lo, cb.lo - (c0.hi - c0.lo), cb.hi);
+    const float reach = c0.radius + cb.radius;
+    const float far = std::max({std::abs(c0.lo.x), std::abs(c0.lo.y), std::abs(c0.hi.x),
+                                std::abs(c0.hi.y), std::abs(c1.lo.x), std::abs(c1.lo.y),
+                                std::abs(c1.hi.x), std::abs(c1.hi.y), std::abs(cb.lo.x),
+                                std::abs(cb.lo.y), std::abs(cb.hi.x), std::abs(cb.hi.y)});
+    const float noise = 1e-3f + 1e-5f * far;
+    if (d > reach + noise) return false;
+    if (d < reach - noise) return true;
+  }
   b2Vec2 hull[2 * b2_maxPolygonVertices];
   int count = 0;
   if (a->GetType() == b2Shape::e_circle) {

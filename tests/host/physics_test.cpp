@@ -585,6 +585,43 @@ TEST(PhysicsTriggers, NonDynamicPairsEnterExactlyWhenTheyBeginToOverlap) {
   EXPECT_GT(told, 200);
 }
 
+// A swept trigger jumping along a diagonal enters what lies within reach of its path, and not
+// what lies just beside it (though inside the box around both ends).
+TEST_F(PhysicsTest, SweptTriggerEntersOnlyWhatItsDiagonalPathReaches) {
+  struct Case {
+    const char* name;
+    bool circle;      // the mover: a unit box, or a circle of radius 0.5
+    float off_path;   // how far the small circle's centre lies outside the path's edge
+    size_t entries;
+  };
+  // Reach: the target's radius 0.1, plus Box2D's 0.01 skin on boxes.
+  const Case cases[] = {
+      {"box, just inside", false, 0.06f, 1},
+      {"box, just beside", false, 0.16f, 0},
+      {"circle, just inside", true, 0.05f, 1},
+      {"circle, just beside", true, 0.15f, 0},
+  };
+  const float r2 = std::sqrt(2.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entity& mover = make("mover", {0, 0}, {1, 1}, BodyKind::Moved, true, c.circle ? 0.5f : 0.0f);
+    mover.get<Collider>()->swept = true;
+    // The box's lower-right edge runs from (0.5, -0.5) to (4.5, 3.5); the circle's edge is 0.5
+    // off the centre line y = x. The target sits off the middle of that edge, outwards.
+    const Vec2 edge = c.circle ? Vec2{2.0f + 0.5f / r2, 2.0f - 0.5f / r2} : Vec2{2.5f, 1.5f};
+    const Vec2 outwards{1.0f / r2, -1.0f / r2};
+    Entity& target = make("target", edge + c.off_path * outwards, {}, std::nullopt, false, 0.1f);
+    steps(1);
+    mover.set_position({4, 4});
+    steps(1);
+    EXPECT_EQ(probe(target).entries.size(), c.entries);
+    EXPECT_EQ(probe(mover).entries.size(), c.entries);
+    mover.destroy();
+    target.destroy();
+    frames(1);
+  }
+}
+
 // Two identical scenes, each with its own physics, hear the same hooks in the same order.
 TEST(PhysicsOrder, IdenticalScenesHearTheSameHooksInTheSameOrder) {
   struct Scene {
