@@ -543,6 +543,7 @@ void Physics::Impl::unbuild_collider(Collider::Impl* c) {
   pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
                              [c](auto& p) { return p.first == c || p.second == c; }),
               pairs.end());
+  found_valid = false;
   BodyState* bs = c->attached;
   bs->body->DestroyFixture(c->fixture);
   bs->colliders.erase(std::find(bs->colliders.begin(), bs->colliders.end(), c));
@@ -687,7 +688,11 @@ void Physics::Impl::update_collider(Collider::Impl* c) {
   if (!c->fixture) return;
   Collider& col = *c->owner;
   BodyState* bs = c->attached;
-  RigidBody::Impl* rider = nearest_body(&col.entity(), this);
+  // A collider on its own body's entity keeps that body: it is the entity's first RigidBody
+  // (that is how it was found), and components are never taken off an entity.
+  RigidBody::Impl* rider = bs->rigid && bs->entity == &col.entity()
+                               ? bs->rigid->impl()
+                               : nearest_body(&col.entity(), this);
   if (rider ? bs != &rider->state : bs != c->own_static.get()) {
     unbuild_collider(c);  // re-parented onto or off a body
     build_collider(c);
@@ -907,6 +912,10 @@ void Physics::Impl::find_manual_triggers() {
         next_pairs.emplace_back(t, o);
     }
   }
+  // The same pairs found the same way as last time: none is new.
+  if (found_valid && next_pairs == found_pairs) return;
+  found_pairs = next_pairs;
+  found_valid = true;
   auto by_order = [](const auto& x, const auto& y) {
     return x.first->order != y.first->order ? x.first->order < y.first->order
                                             : x.second->order < y.second->order;
@@ -1064,6 +1073,7 @@ void Physics::Impl::clear() {
   for (ContactEvent& ev : dispatching) ev.a = ev.b = nullptr;
   pairs.clear();
   next_pairs.clear();
+  found_valid = false;
   manual_triggers.clear();
   touched.clear();
   watch.clear();

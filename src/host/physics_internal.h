@@ -205,6 +205,9 @@ struct Physics::Impl : b2ContactListener {
   std::unordered_set<const b2Contact*> parting;
   // Overlapping non-dynamic pairs with a trigger, by (order, order): entry fires once.
   std::vector<std::pair<Collider::Impl*, Collider::Impl*>> pairs, next_pairs;
+  // The last pass's pairs as found, before sorting: equal next time means nothing entered.
+  std::vector<std::pair<Collider::Impl*, Collider::Impl*>> found_pairs;
+  bool found_valid = false;  // off once `pairs` is edited directly
   size_t body_count = 0;
 };
 
