@@ -113,9 +113,8 @@ void MapGenerator::DestruirBloquesFueraDeVista() {
   host::Camera* cam = CamaraPrincipal();
   if (!j || !cam) return;
   const float limite = j->position().y + 2.5f * cam->ortho_size;
-  // Blocks sit still: while no block came, went or moved since the last look and the limit
-  // stays above the highest one left then, none is past it, and the scan of every block can
-  // wait.
+  // Blocks sit still: while no block came or moved since the last look and the limit stays
+  // above the highest one left then, none is past it, and the scan of every block can wait.
   const uint64_t version = entity().children_version();
   if (version == versionVista_ && limite >= yMasAltaVista_) return;
   float mas_alta = -std::numeric_limits<float>::infinity();
