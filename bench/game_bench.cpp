@@ -162,17 +162,21 @@ struct RawCopy : b2ContactListener {
 };
 
 // One physics step of the real game scene through the host (sync, Box2D step, write-back,
-// trigger pairs, contact dispatch) against Box2D alone on the same bodies, two ways: a bare
-// Box2D step of the host's own world (same bodies, same memory; taken on every other sample,
-// with the host's contact listener off) and a step of a fresh copy of that world. Each sample
-// is taken on the scene as it is after another frame of play, range(0) s in.
+// trigger pairs, contact dispatch) against Box2D alone on the same bodies: a bare Box2D step
+// of the host's own world (same bodies, same memory, the host's contact listener off), taken
+// on every other sample, and a step of a fresh copy of that world. With range(1) a third kind
+// takes turns with those two: the bare step after the teleports the host's sync would make for
+// bodies moved by code, which Box2D alone needs too for this scene (the band limit rides the
+// camera, pickups bob). Each sample is taken on the scene as it is after another frame of
+// play, range(0) s in.
 void BM_PhysicsStepHostOverRaw(benchmark::State& state) {
   GameRun run(true);
   run.frames(long(state.range(0)) * 60);
   host::Physics& physics = run.app->physics();
   b2World& own = physics.impl()->world;
-  double host_us = 0.0, own_us = 0.0, copy_us = 0.0;
-  long host_n = 0, own_n = 0;
+  double host_us = 0.0, own_us = 0.0, moved_us = 0.0, copy_us = 0.0;
+  long host_n = 0, own_n = 0, moved_n = 0;
+  std::vector<std::pair<b2Body*, b2Transform>> teleports;
   size_t bodies = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -181,34 +185,63 @@ void BM_PhysicsStepHostOverRaw(benchmark::State& state) {
     copy.step();  // finds the contacts; the host's already exist
     copy.match();
     bodies = copy.bodies.size();
+    const int turn = state.range(1) ? int((host_n + own_n + moved_n) % 3) : host_n <= own_n ? 0 : 1;
+    teleports.clear();
+    if (turn == 2) {
+      // Bodies whose entity code moved since the host last synced them, where it would put them.
+      host::Physics::Impl& core = *physics.impl();
+      for (host::RigidBody::Impl* b : core.built) {
+        const host::BodyState& s = b->state;
+        if (host::chain_version(s.entity) == s.seen) continue;
+        const b2Vec2 p = host::to_b2(s.entity->position());
+        const float a = s.entity->rotation() / host::kDegrees;
+        if (p != s.synced_position || a != s.synced_angle)
+          teleports.push_back({s.body, b2Transform(core.to_box2d(p), b2Rot(a))});
+      }
+    }
     state.ResumeTiming();
     auto t0 = Clock::now();
-    if (host_n <= own_n) {
+    if (turn == 0) {
       physics.step(0.02f);
       physics.dispatch_contacts();
       host_us += micros(Clock::now() - t0);
       ++host_n;
     } else {
       own.SetContactListener(nullptr);
+      for (auto& [body, xf] : teleports) body->SetTransform(xf.p, xf.q.GetAngle());
       own.Step(0.02f, 8, 3);
-      own_us += micros(Clock::now() - t0);
+      (turn == 1 ? own_us : moved_us) += micros(Clock::now() - t0);
+      (turn == 1 ? own_n : moved_n) += 1;
       own.SetContactListener(physics.impl());
-      ++own_n;
     }
     auto t1 = Clock::now();
     copy.step();
     copy_us += micros(Clock::now() - t1);
   }
   const double host = host_us / double(host_n), bare = own_us / double(std::max(own_n, 1L));
+  const double with_moves = moved_us / double(std::max(moved_n, 1L));
   const double copied = copy_us / double(state.iterations());
   state.counters["host_us"] = host;
   state.counters["box2d_same_world_us"] = bare;
   state.counters["box2d_copy_us"] = copied;
   state.counters["ratio"] = host / bare;
+  if (state.range(1)) {
+    state.counters["box2d_with_moves_us"] = with_moves;
+    state.counters["ratio_with_moves"] = host / with_moves;
+  }
   state.counters["ratio_copy"] = host / copied;
   state.counters["bodies"] = double(bodies);
 }
-BENCHMARK(BM_PhysicsStepHostOverRaw)->Arg(120)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepHostOverRaw)
+    ->ArgNames({"after_s", "moves"})
+    ->Args({120, 0})
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepHostOverRaw)
+    ->ArgNames({"after_s", "moves"})
+    ->Args({120, 1})
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 // Mean wall cost of `n` frames of play.
 double mean_frame_us(GameRun& run, long n) {
