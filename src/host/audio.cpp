@@ -10,6 +10,16 @@ namespace host {
 
 // ---- clips ----
 
+void AudioClip::render_on_worker() const {
+  std::call_once(started_, [this] {
+    rendered_ = std::async(std::launch::async, [this] {
+                  auto s = render();
+                  s.resize(length, 0);  // the length promised up front
+                  return s;
+                }).share();
+  });
+}
+
 bool AudioClip::ready() const {
   if (!render) return true;
   if (render_in_place) {
@@ -20,15 +30,15 @@ bool AudioClip::ready() const {
       done.set_value(std::move(s));
       rendered_ = done.get_future().share();
     });
-    return true;
+  } else {
+    render_on_worker();
   }
-  std::call_once(started_, [this] {
-    rendered_ = std::async(std::launch::async, [this] {
-                  auto s = render();
-                  s.resize(length, 0);  // the length promised up front
-                  return s;
-                }).share();
-  });
+  return rendered_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+bool AudioClip::ready_without_waiting() const {
+  if (!render) return true;
+  render_on_worker();
   return rendered_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 

@@ -19,9 +19,9 @@ namespace host {
 constexpr int kAudioRate = 44100;
 
 // Mono 16-bit PCM at kAudioRate, made by code (src/art/).
-// Long clips (songs) render on a worker thread the first time a backend needs their samples,
-// short ones (effects) on the thread that first needs them: their length is known up front,
-// so headless runs never render them at all.
+// Clips made by code render the first time a backend needs their samples (their length is
+// known up front, so headless runs never render them at all): on a worker thread for the
+// sound device and for songs, in place when an effect's samples are asked for directly.
 struct AudioClip {
   std::string name;
   std::vector<int16_t> samples;
@@ -32,6 +32,9 @@ struct AudioClip {
   size_t frames() const { return length ? length : samples.size(); }
   float seconds() const { return float(frames()) / kAudioRate; }
   bool ready() const;                        // starts a pending render; true once samples exist
+  // Like ready(), but never renders on the calling thread: the game loop's backend asks this,
+  // so an effect's first play costs the frame nothing (it starts when its samples exist).
+  bool ready_without_waiting() const;
   const std::vector<int16_t>& data() const;  // waits for the render
 
   static std::shared_ptr<AudioClip> make(std::string name, std::vector<int16_t> samples);
@@ -42,6 +45,7 @@ struct AudioClip {
   static std::shared_ptr<AudioClip> render_on_use(std::string name, size_t frames,
                                                   std::function<std::vector<int16_t>()> render);
 
+  void render_on_worker() const;
   mutable std::once_flag started_;
   mutable std::shared_future<std::vector<int16_t>> rendered_;
 };

@@ -141,7 +141,7 @@ class DeviceAudio : public AudioBackend {
     next_one_shot_ = false;
     if (!clip || clip->frames() == 0) return -1;
     int id = next_id_++;
-    if (!clip->ready()) {
+    if (!clip->ready_without_waiting()) {
       pending_.push_back({id, clip, volume, group, loop});
       return id;
     }
@@ -182,7 +182,7 @@ class DeviceAudio : public AudioBackend {
 
   void update() override {
     for (auto it = pending_.begin(); it != pending_.end();) {
-      if (it->clip->ready()) {
+      if (it->clip->ready_without_waiting()) {
         begin(it->voice, it->clip, it->volume, it->group, it->loop);
         it = pending_.erase(it);
       } else {

@@ -176,9 +176,22 @@ TEST(DeviceAudio, CapturedMixHasEachGroupAtItsLevelAndASilencedGroupDrops) {
   mixer.set_parameter("SFXVolume", -6.0206f);  // half
 
   b->start(tone_clip("music", 220, 0.5f, 1.0f), 1.0f, "Music", true);
-  int renders = 0;  // the effect is made when the device starts it
-  b->start(on_use_clip("effect", 1000, 1.0f, &renders), 0.8f, "SFX", true);
+  // The effect is made when the device first starts it, off the game's thread, and plays
+  // once it exists.
+  host::ClipPtr tone = tone_clip("effect", 1000, 0.5f, 1.0f);
+  int renders = 0;
+  std::thread::id made_on;
+  host::ClipPtr effect = host::AudioClip::render_on_use("effect", tone->frames(), [&] {
+    ++renders;
+    made_on = std::this_thread::get_id();
+    return tone->samples;
+  });
+  b->start(effect, 0.8f, "SFX", true);
+  for (int i = 0; i < 2000 && !effect->ready_without_waiting(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  b->update();
   EXPECT_EQ(renders, 1);
+  EXPECT_NE(made_on, std::this_thread::get_id());
   const double before = b->mixed_seconds();
   wait_for_mix(*b, before + 0.6);
   mixer.set_parameter("MusicVolume", -80.0f);
