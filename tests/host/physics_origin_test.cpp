@@ -11,6 +11,7 @@
 
 #include "host/physics.h"
 #include "host/world.h"
+#include "support/physics_scene.h"
 
 namespace {
 
@@ -22,53 +23,10 @@ using host::Entity;
 using host::RigidBody;
 using host::Vec2;
 
-struct Probe : host::Component {
-  std::vector<host::Contact> hits;
-  std::vector<std::string> entries;
-  void OnContact(const host::Contact& c) override { hits.push_back(c); }
-  void OnTrigger(Entity& other) override { entries.push_back(other.name()); }
-};
+using testkit::Probe;
+using testkit::probe;
 
-class PhysicsOriginTest : public ::testing::Test {
- protected:
-  Entity& make(const std::string& name, Vec2 pos, Vec2 size, std::optional<BodyKind> kind = {},
-               bool trigger = false, float radius = 0.0f) {
-    Entity& e = world.create(name);
-    e.set_position(pos);
-    if (kind) e.add<RigidBody>().kind = *kind;
-    Collider* c = nullptr;
-    if (radius > 0.0f) {
-      auto& circle = e.add<CircleCollider>();
-      circle.radius = radius;
-      c = &circle;
-    } else {
-      auto& box = e.add<BoxCollider>();
-      box.size = size;
-      c = &box;
-    }
-    c->is_trigger = trigger;
-    e.add<Probe>();
-    return e;
-  }
-
-  void steps(int n) {
-    for (int i = 0; i < n; ++i) {
-      physics.step(host::Time::kPhysicsStep);
-      physics.dispatch_contacts();
-    }
-  }
-
-  std::vector<std::string> names(const std::vector<Collider*>& found) {
-    std::vector<std::string> out;
-    for (Collider* c : found) out.push_back(c->entity().name());
-    return out;
-  }
-
-  host::Physics physics;
-  host::World world;
-};
-
-Probe& probe(Entity& e) { return *e.get<Probe>(); }
+class PhysicsOriginTest : public testkit::PhysicsScene {};
 
 TEST_F(PhysicsOriginTest, OriginJumpsToTheFocusOnlyWhenItDriftsFarOnAnAxis) {
   struct Case {
@@ -110,12 +68,7 @@ TEST_F(PhysicsOriginTest, BodyLandsFarDownReportingWorldPointsBeforeOrAfterAShif
     host::Physics fresh;  // each case starts at the world's zero
     host::World w;
     auto make_in = [&](const char* name, Vec2 pos, Vec2 size, std::optional<BodyKind> kind) {
-      Entity& e = w.create(name);
-      e.set_position(pos);
-      if (kind) e.add<RigidBody>().kind = *kind;
-      e.add<BoxCollider>().size = size;
-      e.add<Probe>();
-      return &e;
+      return &testkit::make_collider(w, name, pos, size, kind);
     };
     Entity& ground = *make_in("ground", {2.5f, -20000.0f}, {4, 1}, std::nullopt);
     Entity& box = *make_in("box", {2.5f, -19997.0f}, {1, 1}, BodyKind::Dynamic);
@@ -127,8 +80,8 @@ TEST_F(PhysicsOriginTest, BodyLandsFarDownReportingWorldPointsBeforeOrAfterAShif
     EXPECT_EQ(fresh.origin(), c.origin);
 
     ASSERT_EQ(probe(box).hits.size(), 1u);
-    const host::Contact& hit = probe(box).hits[0];
-    EXPECT_EQ(hit.other, &ground);
+    const Probe::Hit& hit = probe(box).hits[0];
+    EXPECT_EQ(hit.other_entity, &ground);
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
     ASSERT_EQ(hit.points.size(), 2u);
     for (Vec2 p : hit.points) {

@@ -13,6 +13,7 @@
 
 #include "host/physics.h"
 #include "host/world.h"
+#include "support/physics_scene.h"
 
 namespace {
 
@@ -24,85 +25,10 @@ using host::Entity;
 using host::RigidBody;
 using host::Vec2;
 
-// Records what the hooks saw; optional reactions run inside the hook.
-struct Probe : host::Component {
-  struct Hit {
-    std::string other;
-    Vec2 normal;
-    std::vector<Vec2> points;
-    Vec2 relative_velocity;
-  };
-  std::vector<Hit> hits;
-  std::vector<std::string> entries;
-  std::function<void(const host::Contact&)> on_contact;
-  std::function<void(Entity&)> on_trigger;
+using testkit::Probe;
+using testkit::probe;
 
-  void OnContact(const host::Contact& c) override {
-    hits.push_back({c.other->name(), c.normal, c.points, c.relative_velocity});
-    if (on_contact) on_contact(c);
-  }
-  void OnTrigger(Entity& other) override {
-    entries.push_back(other.name());
-    if (on_trigger) on_trigger(other);
-  }
-};
-
-class PhysicsTest : public ::testing::Test {
- protected:
-  PhysicsTest() {
-    world.on_physics_step([this](float dt) { physics.step(dt); });
-    world.on_after_physics_step([this] { physics.dispatch_contacts(); });
-  }
-
-  // An entity with an optional body and a box (or circle, when radius > 0) collider.
-  Entity& make(const std::string& name, Vec2 pos, Vec2 size, std::optional<BodyKind> kind = {},
-               bool trigger = false, float radius = 0.0f) {
-    Entity& e = world.create(name);
-    e.set_position(pos);
-    if (kind) {
-      auto& rb = e.add<RigidBody>();
-      rb.kind = *kind;
-    }
-    Collider* c = nullptr;
-    if (radius > 0.0f) {
-      auto& circle = e.add<CircleCollider>();
-      circle.radius = radius;
-      c = &circle;
-    } else {
-      auto& box = e.add<BoxCollider>();
-      box.size = size;
-      c = &box;
-    }
-    c->is_trigger = trigger;
-    e.add<Probe>();
-    return e;
-  }
-
-  void steps(int n) {
-    for (int i = 0; i < n; ++i) {
-      physics.step(host::Time::kPhysicsStep);
-      physics.dispatch_contacts();
-    }
-  }
-  // Whole frames, so deferred destroys happen too.
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      world.time().begin_frame(1.0f / 60.0f);
-      world.frame();
-    }
-  }
-
-  std::vector<std::string> names(const std::vector<Collider*>& found) {
-    std::vector<std::string> out;
-    for (Collider* c : found) out.push_back(c->entity().name());
-    return out;
-  }
-
-  host::Physics physics;
-  host::World world;
-};
-
-Probe& probe(Entity& e) { return *e.get<Probe>(); }
+class PhysicsTest : public testkit::PhysicsScene {};
 
 TEST_F(PhysicsTest, DynamicBoxLandsOnStaticBoxAndEachSideIsPushedAwayFromTheOther) {
   Entity& ground = make("ground", {0, 0}, {4, 1});
