@@ -21,6 +21,9 @@ constexpr float kShapeTolerance = 1e-5f;  // float noise of composed transforms
 // How far around a non-dynamic trigger its neighbourhood reaches: it is asked again from the
 // tree once the trigger moves this far (the band limit rides the camera, pickups bob).
 constexpr float kReachMargin = 0.5f;
+// How far a static collider moved by code may stray from its ground body's anchor: a float
+// there is still some forty times finer than Box2D's slop.
+constexpr float kGroundReach = 1024.0f;
 
 Physics* g_newest = nullptr;
 
@@ -169,6 +172,15 @@ bool swept_overlap(const b2Shape* a, const b2Transform& from, const b2Transform&
   return out.distance < 10.0f * b2_epsilon;
 }
 
+// The corner of the patch of world a point lies in; the patches' ground bodies sit there. A
+// power of two, as the origin's grid is: corner minus origin stays exact, and shapes stay within
+// a patch of their body, where floats are fine.
+b2Vec2 patch_of(b2Vec2 world_point) {
+  constexpr float kPatch = 16.0f;
+  auto corner = [](float v) { return std::isfinite(v) ? std::floor(v / kPatch) * kPatch : 0.0f; };
+  return {corner(world_point.x), corner(world_point.y)};
+}
+
 Collider::Impl* collider_of(b2Fixture* f) {
   return reinterpret_cast<Collider::Impl*>(f->GetUserData().pointer);
 }
@@ -203,7 +215,12 @@ Geometry geometry_of(const Collider::Impl& c, const BodyState& body) {
     g.half = {std::max(std::fabs(size.x * s.x) * 0.5f, kMinHalfExtent),
               std::max(std::fabs(size.y * s.y) * 0.5f, kMinHalfExtent)};
   }
-  if (&e == body.entity) {
+  if (body.on_ground) {
+    // In the frame of the ground body's anchor, which never turns.
+    const float own = e.rotation() / kDegrees;
+    g.center = (to_b2(e.position()) - body.anchor) + b2Mul(b2Rot(own), to_b2(off));
+    g.angle = own;
+  } else if (&e == body.entity) {
     g.center = to_b2(off);
   } else {
     // A collider on a child entity: place it in the body's frame.
@@ -472,14 +489,20 @@ void Physics::Impl::build_collider(Collider::Impl* c) {
     if (!c->own_static) c->own_static = std::make_unique<BodyState>();
     bs = c->own_static.get();
     bs->entity = &e;
-    b2BodyDef def;
-    def.type = b2_staticBody;
-    def.position = to_box2d(e.position());
-    def.angle = e.rotation() / kDegrees;
-    bs->body = world.CreateBody(&def);
-    ++body_count;
+    // A trigger keeps a body of its own: a swept one follows its body's transform.
+    bs->on_ground = !col.is_trigger;
+    if (bs->on_ground) {
+      bs->body = ground_for(to_b2(e.position()), &bs->anchor);
+    } else {
+      b2BodyDef def;
+      def.type = b2_staticBody;
+      def.position = to_box2d(e.position());
+      def.angle = e.rotation() / kDegrees;
+      bs->body = world.CreateBody(&def);
+      ++body_count;
+    }
     bs->synced_position = to_b2(e.position());
-    bs->synced_angle = def.angle;
+    bs->synced_angle = e.rotation() / kDegrees;
     bs->seen = chain_version(&e);
   }
 
@@ -550,11 +573,44 @@ void Physics::Impl::unbuild_collider(Collider::Impl* c) {
   c->fixture = nullptr;
   c->attached = nullptr;
   if (bs == c->own_static.get()) {
-    world.DestroyBody(bs->body);
-    --body_count;
+    if (bs->on_ground) {
+      release_ground(bs->body);
+    } else {
+      world.DestroyBody(bs->body);
+      --body_count;
+    }
     bs->body = nullptr;
   } else {
     refresh_mass(*bs);
+  }
+}
+
+b2Body* Physics::Impl::ground_for(b2Vec2 world_point, b2Vec2* anchor) {
+  const b2Vec2 at = patch_of(world_point);
+  *anchor = at;
+  for (Ground& g : grounds)
+    if (g.anchor == at) {
+      ++g.fixtures;
+      return g.body;
+    }
+  b2BodyDef def;
+  def.type = b2_staticBody;
+  def.position = to_box2d(at);
+  b2Body* body = world.CreateBody(&def);
+  ++body_count;
+  grounds.push_back({at, body, 1});
+  return body;
+}
+
+void Physics::Impl::release_ground(b2Body* body) {
+  for (size_t i = 0; i < grounds.size(); ++i) {
+    if (grounds[i].body != body) continue;
+    if (--grounds[i].fixtures > 0) return;
+    world.DestroyBody(body);
+    --body_count;
+    grounds[i] = grounds.back();
+    grounds.pop_back();
+    return;
   }
 }
 
@@ -703,11 +759,25 @@ void Physics::Impl::update_collider(Collider::Impl* c) {
     build_collider(c);
     return;
   }
+  bool moved_on_ground = false;
   if (bs == c->own_static.get()) {
     const b2Vec2 p = to_b2(bs->entity->position());
     const float a = bs->entity->rotation() / kDegrees;
     if (p != bs->synced_position || a != bs->synced_angle) {
-      bs->body->SetTransform(to_box2d(p), a);
+      if (bs->on_ground) {
+        // Moved by code, it keeps its ground body, so its contacts and trigger pairs stay, until
+        // it is so far from the anchor that floats lose Box2D's tolerances; then it starts
+        // over on the ground where it is.
+        if (std::fabs(p.x - bs->anchor.x) > kGroundReach ||
+            std::fabs(p.y - bs->anchor.y) > kGroundReach) {
+          unbuild_collider(c);
+          build_collider(c);
+          return;
+        }
+        moved_on_ground = true;  // the shape moves on the shared body
+      } else {
+        bs->body->SetTransform(to_box2d(p), a);
+      }
       bs->synced_position = p;
       bs->synced_angle = a;
       touch(c);
@@ -716,7 +786,7 @@ void Physics::Impl::update_collider(Collider::Impl* c) {
   c->fixture->SetFriction(col.material.friction);
   c->fixture->SetRestitution(col.material.bounciness);
   const Geometry g = geometry_of(*c, *bs);
-  if (same_geometry(*c, g)) return;
+  if (!moved_on_ground && same_geometry(*c, g)) return;
   // Reshape in place: the fixture keeps its contacts, so a growing body does not touch anew.
   store_geometry(*c, g);
   if (c->circle) {
@@ -727,7 +797,8 @@ void Physics::Impl::update_collider(Collider::Impl* c) {
     static_cast<b2PolygonShape*>(c->fixture->GetShape())
         ->SetAsBox(c->half.x, c->half.y, c->center, c->angle);
   }
-  bs->body->SetTransform(bs->body->GetPosition(), bs->body->GetAngle());  // refits the proxies
+  // Refits the proxies (on a ground body, all of its fixtures' proxies, which stay put).
+  bs->body->SetTransform(bs->body->GetPosition(), bs->body->GetAngle());
   if (bs->body->GetType() != b2_dynamicBody) touch(c);
   refresh_mass(*bs);
 }
@@ -1097,6 +1168,7 @@ void Physics::Impl::clear() {
     queue(b);
   }
   built.clear();
+  grounds.clear();
   for (b2Body* body = world.GetBodyList(); body;) {
     b2Body* next = body->GetNext();
     world.DestroyBody(body);

@@ -27,6 +27,10 @@ struct BodyState {
   b2Vec2 synced_box2d{0.0f, 0.0f};    // Box2D's position then, so a shift moves no entity
   float synced_angle = 0.0f;
   std::vector<Collider::Impl*> colliders;
+  // A plain static collider's fixture sits on the shared ground body of its patch of world;
+  // `anchor` is that body's place in world coordinates, the frame the shape is given in.
+  bool on_ground = false;
+  b2Vec2 anchor{0.0f, 0.0f};
 
   // Values last handed to Box2D, so changed public fields are applied on the next step.
   BodyKind kind = BodyKind::Static;
@@ -157,6 +161,10 @@ struct Physics::Impl : b2ContactListener {
   void build_body(RigidBody::Impl* b);
   void unbuild_body(RigidBody::Impl* b);
   void set_body_enabled(RigidBody::Impl* b, bool on);
+  // The shared static body of the patch of world holding `world_point`, made on first use;
+  // released once its last fixture goes.
+  b2Body* ground_for(b2Vec2 world_point, b2Vec2* anchor);
+  void release_ground(b2Body* body);
   void build_collider(Collider::Impl* c);
   void unbuild_collider(Collider::Impl* c);
   void refresh_mass(BodyState& s);
@@ -209,6 +217,15 @@ struct Physics::Impl : b2ContactListener {
   std::vector<std::pair<Collider::Impl*, Collider::Impl*>> found_pairs;
   bool found_valid = false;  // off once `pairs` is edited directly
   size_t body_count = 0;
+  // Plain static colliders share one body per patch of world instead of one each: Box2D walks
+  // its whole body list several times a step, and hundreds of block bodies scattered through
+  // memory made those walks the dearest part of a step deep in the shaft.
+  struct Ground {
+    b2Vec2 anchor;
+    b2Body* body;
+    int fixtures;
+  };
+  std::vector<Ground> grounds;
 };
 
 // The Physics that components created without an App bind to.

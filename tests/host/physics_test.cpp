@@ -299,6 +299,44 @@ TEST_F(PhysicsTest, BuiltCollidersFollowEveryMoveSetByCode) {
   }
 }
 
+// A field of plain static boxes shares a few Box2D bodies, one per patch of world, yet each box
+// is hit where its entity is, also after code moves it near or far.
+TEST_F(PhysicsTest, StaticBoxesShareBodiesByPatchAndEachIsMetWhereItsEntityIs) {
+  std::vector<Entity*> blocks;
+  for (int row = 0; row < 10; ++row)
+    for (int col = 0; col < 20; ++col)
+      blocks.push_back(&make("block", {float(col), -float(row)}, {1, 1}));
+  steps(1);
+  EXPECT_LE(physics.body_count(), 4u);  // 200 boxes over at most four patches
+
+  struct Case {
+    const char* name;
+    Vec2 to;  // where the last box but one of the top row goes before a ball drops on it
+  };
+  const Case cases[] = {
+      {"left in place", {18, 0}},
+      {"moved a little", {20.5f, 3}},
+      {"moved to another patch", {40, 20}},
+      {"moved thousands of units", {3, 3000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entity& target = *blocks[18];
+    target.set_position(c.to);
+    Entity& ball = make("ball", {c.to.x, c.to.y + 2}, {}, BodyKind::Dynamic, false, 0.25f);
+    steps(60);
+    ASSERT_FALSE(probe(ball).hits.empty());
+    EXPECT_EQ(probe(ball).hits[0].other_entity, &target);
+    EXPECT_NEAR(ball.position().y, c.to.y + 0.75f, 0.02f);  // resting on the box's top
+    EXPECT_NEAR(ball.position().x, c.to.x, 0.01f);
+    ball.destroy();
+    frames(1);
+  }
+  for (Entity* b : blocks) b->destroy();
+  frames(1);
+  EXPECT_EQ(physics.body_count(), 0u);
+}
+
 TEST_F(PhysicsTest, TwoCollidersOnOneEntityBothFollowItUntilOneGoes) {
   Entity& e = world.create("two");
   auto& near = e.add<BoxCollider>();
