@@ -161,20 +161,25 @@ struct RawCopy : b2ContactListener {
   void step() { world.Step(0.02f, 8, 3); }
 };
 
-// One physics step of the real game scene through the host (sync, Box2D step, write-back,
-// trigger pairs, contact dispatch) against Box2D alone on the same bodies: a bare Box2D step
-// of the host's own world (same bodies, same memory, the host's contact listener off), taken
-// on every other sample, and a step of a fresh copy of that world. With range(1) a third kind
-// takes turns with those two: the bare step after the teleports the host's sync would make for
-// bodies moved by code, which Box2D alone needs too for this scene (the band limit rides the
-// camera, pickups bob). Each sample is taken on the scene as it is after another frame of
-// play, range(0) s in.
+// One physics step of the real game scene through the host (sync, Box2D step with the host's
+// contact listener, write-back, trigger pairs) against Box2D alone on the same bodies: a bare
+// Box2D step of the host's own world (same bodies, same memory, a listener that only counts
+// contact begins, as any game needs one), taken on every other sample, and a step of a fresh
+// copy of that world. With range(1) a third kind takes turns with those two: the bare step after
+// the teleports the host's sync would make for bodies moved by code, which Box2D alone needs
+// too for this scene (the band limit rides the camera, pickups bob). Handing the contacts out
+// runs the game's hooks (a block breaks, gems spill), so it is timed apart, as `hooks_us`. Each
+// sample is taken on the scene as it is after another frame of play, range(0) s in.
 void BM_PhysicsStepHostOverRaw(benchmark::State& state) {
   GameRun run(true);
   run.frames(long(state.range(0)) * 60);
   host::Physics& physics = run.app->physics();
   b2World& own = physics.impl()->world;
-  double host_us = 0.0, own_us = 0.0, moved_us = 0.0, copy_us = 0.0;
+  double host_us = 0.0, own_us = 0.0, moved_us = 0.0, copy_us = 0.0, hooks_us = 0.0;
+  struct BeginCounter : b2ContactListener {
+    int begins = 0;
+    void BeginContact(b2Contact*) override { ++begins; }
+  } counter;
   long host_n = 0, own_n = 0, moved_n = 0;
   std::vector<std::pair<b2Body*, b2Transform>> teleports;
   size_t bodies = 0;
@@ -203,11 +208,13 @@ void BM_PhysicsStepHostOverRaw(benchmark::State& state) {
     auto t0 = Clock::now();
     if (turn == 0) {
       physics.step(0.02f);
+      const auto t_step = Clock::now();
+      host_us += micros(t_step - t0);
       physics.dispatch_contacts();
-      host_us += micros(Clock::now() - t0);
+      hooks_us += micros(Clock::now() - t_step);
       ++host_n;
     } else {
-      own.SetContactListener(nullptr);
+      own.SetContactListener(&counter);
       for (auto& [body, xf] : teleports) body->SetTransform(xf.p, xf.q.GetAngle());
       own.Step(0.02f, 8, 3);
       (turn == 1 ? own_us : moved_us) += micros(Clock::now() - t0);
@@ -222,6 +229,7 @@ void BM_PhysicsStepHostOverRaw(benchmark::State& state) {
   const double with_moves = moved_us / double(std::max(moved_n, 1L));
   const double copied = copy_us / double(state.iterations());
   state.counters["host_us"] = host;
+  state.counters["hooks_us"] = hooks_us / double(host_n);
   state.counters["box2d_same_world_us"] = bare;
   state.counters["box2d_copy_us"] = copied;
   state.counters["ratio"] = host / bare;

@@ -181,6 +181,13 @@ b2Vec2 patch_of(b2Vec2 world_point) {
   return {corner(world_point.x), corner(world_point.y)};
 }
 
+// Box2D's own rule, also kept for the pairs the host tests itself.
+bool layers_meet(const b2Fixture* a, const b2Fixture* b) {
+  const b2Filter& fa = a->GetFilterData();
+  const b2Filter& fb = b->GetFilterData();
+  return (fa.maskBits & fb.categoryBits) != 0 && (fa.categoryBits & fb.maskBits) != 0;
+}
+
 Collider::Impl* collider_of(b2Fixture* f) {
   return reinterpret_cast<Collider::Impl*>(f->GetUserData().pointer);
 }
@@ -515,6 +522,8 @@ void Physics::Impl::build_collider(Collider::Impl* c) {
   def.friction = col.material.friction;
   def.restitution = col.material.bounciness;
   def.isSensor = col.is_trigger;
+  def.filter.categoryBits = col.layer;
+  def.filter.maskBits = col.meets;
   def.density = 0.0f;
   def.userData.pointer = reinterpret_cast<uintptr_t>(c);
   c->fixture = bs->body->CreateFixture(&def);
@@ -754,8 +763,10 @@ void Physics::Impl::update_collider(Collider::Impl* c) {
     build_collider(c);
     return;
   }
-  if (col.is_trigger != c->fixture->IsSensor()) {
-    unbuild_collider(c);  // the trigger lists and the mass change with it
+  const b2Filter& filter = c->fixture->GetFilterData();
+  if (col.is_trigger != c->fixture->IsSensor() || col.layer != filter.categoryBits ||
+      col.meets != filter.maskBits) {
+    unbuild_collider(c);  // the trigger lists, pairs and mass change with it
     build_collider(c);
     return;
   }
@@ -906,7 +917,9 @@ void Physics::Impl::find_manual_triggers() {
     b2AABB box;
     c->fixture->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
     for (Collider::Impl* t : manual_triggers) {
-      if (t == c || !t->reach_valid || !b2TestOverlap(t->reach, box)) continue;
+      if (t == c || !t->reach_valid || !b2TestOverlap(t->reach, box) ||
+          !layers_meet(t->fixture, c->fixture))
+        continue;
       bool listed = false;
       for (const auto& n : t->nearby) listed = listed || n.c == c;
       if (!listed) t->nearby.push_back({c, -1});
@@ -953,7 +966,9 @@ void Physics::Impl::find_manual_triggers() {
       world.QueryAABB(&query, t->reach);
       for (b2Fixture* f : found) {
         Collider::Impl* o = collider_of(f);
-        if (o && o != t && f->GetBody()->GetType() != b2_dynamicBody) t->nearby.push_back({o, -1});
+        if (o && o != t && f->GetBody()->GetType() != b2_dynamicBody &&
+            layers_meet(t->fixture, f))
+          t->nearby.push_back({o, -1});
       }
     }
     // A swept answer holds for that step's path only.

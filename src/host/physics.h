@@ -15,6 +15,7 @@
 //   points and queries stay in world coordinates.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -91,14 +92,19 @@ class Collider : public Component {
   bool swept = false;
   Vec2 offset;
   PhysicsMaterial material;
+  // Collision layers: the bits of `layer` are the layers it is on, those of `meets` the layers
+  // it touches. Two colliders touch, solid or trigger, only when each is on a layer the other
+  // meets; pairs that never touch cost nothing.
+  uint16_t layer = 1;
+  uint16_t meets = 0xFFFF;
 
   // A switched-off collider neither collides nor is found by queries.
   bool collider_enabled() const { return enabled() && entity().active(); }
   void switch_on(bool on) { set_enabled(on); }
 
   RigidBody* body() const;  // the body this collider is attached to, if any
-  // Size, offset, trigger flag and material are read when the collider is built, switched on
-  // or its entity's transform changes; this re-reads them now.
+  // Size, offset, trigger flag, layers and material are read when the collider is built,
+  // switched on or its entity's transform changes; this re-reads them now.
   void apply_changes();
   bool built() const;  // a Box2D fixture exists for it
 

@@ -17,6 +17,7 @@
 #include "world/camera_follow.h"
 #include "world/map_generator.h"
 #include "world/player.h"
+#include "scenes/layers.h"
 
 namespace scenes {
 
@@ -91,6 +92,8 @@ void build_game_world(host::World& world, GameScene& scene) {
   borde.size = {40.0f, 0.5f};
   borde.is_trigger = true;
   borde.swept = true;  // the camera can outrun its height in one step
+  borde.layer = layers::kLimit;
+  borde.meets = layers::kPickup;
   host::Entity& abajo = world.create("LimiteInferior", &cam);
   abajo.set_tag("LimiteInferior");
   fit.limiteSuperior = arriba.ref();

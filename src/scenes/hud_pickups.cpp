@@ -13,6 +13,7 @@
 #include "host/physics.h"
 #include "host/render.h"
 #include "scenes/hud_parts.h"
+#include "scenes/layers.h"
 
 namespace scenes {
 
@@ -35,6 +36,8 @@ void BuildPickup(host::Entity& e, int mineral) {
   auto& col = e.add<host::CircleCollider>();
   col.is_trigger = true;
   col.radius = 0.6f;
+  col.layer = layers::kPickup;
+  col.meets = layers::kCollector | layers::kLimit;
   auto& audio = e.add<host::AudioSource>();
   audio.group = &host::Mixer::sfx();
   auto& m = e.add<Minerals>();
@@ -105,6 +108,8 @@ void build_hud_pickups(host::World& w, GameScene& /*scene*/, UIScript& ui) {
   auto& col = collector.add<host::CircleCollider>();
   col.is_trigger = true;
   col.radius = kCollectorSprite * 0.5f;
+  col.layer = layers::kCollector;
+  col.meets = layers::kPickup | layers::kPowerUp | layers::kSolid;  // blocks: the block breaker
   collector.add<CollectorCoins>();
   collector.set_local_scale(host::Vec2{0.1f, 0.1f});
   ui.CoinCollector = &collector;

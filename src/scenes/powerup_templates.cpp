@@ -8,6 +8,7 @@
 #include "host/render.h"
 #include "powerups/power_ups.h"
 #include "scenes/world_balls.h"
+#include "scenes/layers.h"
 
 namespace scenes {
 namespace {
@@ -27,6 +28,8 @@ void Construir(host::Entity& e, art::PowerUpLook look, bool PowerUps::*flag) {
   auto& col = e.add<host::CircleCollider>();
   col.radius = kTamano * 0.5f;
   col.is_trigger = true;
+  col.layer = layers::kPowerUp;
+  col.meets = layers::kCollector;
   auto& pu = e.add<PowerUps>();
   pu.*flag = true;
   pu.clipRecogida = art::sound("powerup_pickup");

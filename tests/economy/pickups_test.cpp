@@ -8,6 +8,7 @@
 #include "economy_fixture.h"
 #include "host/physics.h"
 #include "host/render.h"
+#include "scenes/layers.h"
 
 namespace economy_test {
 namespace {
@@ -74,6 +75,8 @@ TEST_F(Pickups, UpperLimitReturnsAnUncollectedPickupButNotAFlyingOne) {
   auto& box = limit.add<host::BoxCollider>();
   box.size = {20.0f, 0.5f};
   box.is_trigger = true;
+  box.layer = scenes::layers::kLimit;  // as the scene's own limit
+  box.meets = scenes::layers::kPickup;
   auto& body = limit.add<host::RigidBody>();
   body.kind = host::BodyKind::Moved;
   game.step(1);

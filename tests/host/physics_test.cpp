@@ -161,6 +161,56 @@ TEST_F(PhysicsTest, TriggerFiresOnceOnEntryAndAgainAfterLeaving) {
   }
 }
 
+TEST_F(PhysicsTest, CollidersTouchOnlyWhenEachIsOnALayerTheOtherMeets) {
+  struct Case {
+    const char* name;
+    std::optional<BodyKind> mover, target;
+    bool trigger;         // the target is a trigger
+    uint16_t mover_meets;  // the target is on layer 2 only
+    bool touch;
+  };
+  const Case cases[] = {
+      {"solid, met", BodyKind::Dynamic, std::nullopt, false, 0xFFFF, true},
+      {"solid, not met", BodyKind::Dynamic, std::nullopt, false, 0xFFFD, false},
+      {"dynamic into a trigger, not met", BodyKind::Dynamic, std::nullopt, true, 1, false},
+      {"moved into a static trigger, met", BodyKind::Moved, std::nullopt, true, 2, true},
+      {"moved into a static trigger, not met", BodyKind::Moved, std::nullopt, true, 4, false},
+      {"moved into a moved trigger, not met", BodyKind::Moved, BodyKind::Moved, true, 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entity& target = make("target", {0, 0}, {1, 1}, c.target, c.trigger);
+    target.get<Collider>()->layer = 2;
+    Entity& mover = make("mover", {-3, 0}, {}, c.mover, false, 0.4f);
+    mover.get<RigidBody>()->gravity_scale = 0.0f;
+    auto& reach = *mover.get<Collider>();
+    reach.meets = c.mover_meets;
+    auto touches = [&] { return probe(mover).hits.size() + probe(mover).entries.size(); };
+    auto sweep = [&](float from, float to) {
+      for (int i = 0; i <= 20; ++i) {
+        mover.set_position({from + (to - from) * i / 20.0f, 0});
+        mover.get<RigidBody>()->set_velocity({0, 0});
+        steps(1);
+      }
+    };
+    sweep(-3, 0);
+    EXPECT_EQ(touches() > 0, c.touch);
+    EXPECT_EQ(probe(target).hits.size() + probe(target).entries.size(), touches());
+
+    // Changed while built, the layers count from the next step.
+    reach.meets = c.touch ? 0 : 0xFFFF;
+    reach.apply_changes();
+    const size_t before = touches();
+    sweep(0, 3);
+    sweep(3, 0);
+    EXPECT_EQ(touches() > before, !c.touch);
+
+    target.destroy();
+    mover.destroy();
+    frames(1);
+  }
+}
+
 TEST_F(PhysicsTest, TriggerSwitchedOnInsideBlocksTouchesEachOnce) {
   // The TNT ball's blast: a trigger switched on for a few steps over static blocks.
   Entity& ball = make("ball", {0, 0}, {}, BodyKind::Dynamic, false, 0.25f);
