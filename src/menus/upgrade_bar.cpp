@@ -64,6 +64,11 @@ void UpgradeBar::UpdateBar() {
     if (primerCiclo) prefs.set_int(keys::kBarra, 1);
     c = 0.0f;
   }
+  // Above the used-up depth the score may drop, but by one cycle at most: a tampered offset
+  // (a huge "Bar") would otherwise show a score at the int's far end. NaN counts as no
+  // progress.
+  if (std::isnan(c)) c = 0.0f;
+  c = std::max(c, -1.0f);
   if (progressBar) progressBar->set_fill_amount(c);
 
   porcentaje = RedondearPar((c + float(ciclosCompletos)) * 100.0f);

@@ -1,6 +1,7 @@
 // The depth bar: cycles, the rounded percentage, the score key and the achievement ladder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -9,6 +10,8 @@
 #include "menus/logros_leader.h"
 #include "menus/upgrade_bar.h"
 #include "menus_fixture.h"
+#include "scenes/scenes.h"
+#include "support/harness.h"
 
 namespace menus_test {
 namespace {
@@ -165,3 +168,38 @@ TEST_F(UpgradeBarTest, AHugeStoredCycleCountGivesTheTopScoreNeverANegativeOne) {
 
 }  // namespace
 }  // namespace menus_test
+
+// Tampered "Bar" values through the real game scene: the label and the score stay in the
+// bar's own range, and the stored value is left as it was (no save happens here).
+TEST(UpgradeBarStoredOffset, OddStoredBarsShowASaneScoreAndStayStored) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    float bar;
+    const char* label;
+    int puntaje;
+  };
+  const Case cases[] = {
+      {"a huge height above the start", 3.4e38f, "-100%", -100},
+      {"the largest float", std::numeric_limits<float>::max(), "-100%", -100},
+      {"a whole cycle and more above", 5000.0f, "-100%", -100},
+      {"infinitely high reads as absent", kInf, "0%", 0},
+      {"infinitely deep reads as absent", -kInf, "0%", 0},
+      {"not a number reads as absent", std::numeric_limits<float>::quiet_NaN(), "0%", 0},
+      {"huge depth takes one cycle per frame", -3.4e38f, "300%", 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::TestGame game;
+    host::prefs().set_float(keys::kBar, c.bar);
+    game.load_scene(scenes::kGameScene);
+    ASSERT_TRUE(game.step(3));
+    EXPECT_EQ(game.label("percent"), c.label);
+    EXPECT_EQ(host::prefs().get_int(keys::kLeaderPuntaje), c.puntaje);
+    const float stored = host::prefs().get_float(keys::kBar);
+    if (std::isnan(c.bar))
+      EXPECT_TRUE(std::isnan(stored));
+    else
+      EXPECT_EQ(stored, c.bar);
+  }
+}
