@@ -50,7 +50,6 @@ void UpgradeBar::OnFrame() { UpdateBar(); }
 void UpgradeBar::UpdateBar() {
   host::Prefs& prefs = host::prefs();
   const float y = entity().position().y + keys::GetFloat(keys::kOffsetBarrin);
-  host::log::debug("la y: " + host::format_float(y));
 
   const bool primerCiclo = keys::GetInt(keys::kBarra) == 0;
   const float L = primerCiclo ? kPrimerCiclo : kCicloSiguiente;
@@ -74,6 +73,9 @@ void UpgradeBar::UpdateBar() {
   porcentaje = RedondearPar((c + float(ciclosCompletos)) * 100.0f);
   if (percent) percent->text = std::to_string(porcentaje) + "%";
   if (porcentaje != ultimaPuntuacionEnviada) {
+    // The height goes to the log only when the score moves: once a frame it drowned every
+    // other line of the file.
+    host::log::debug("la y: " + host::format_float(y));
     prefs.set_int(keys::kLeaderPuntaje, porcentaje);
     ultimaPuntuacionEnviada = porcentaje;
   }

@@ -154,6 +154,21 @@ TEST_F(UpgradeBarTest, StoredDepthsThatAreNotNumbersAreReportedAndRebuiltFromThe
   EXPECT_EQ(prefs().get_int(keys::kCiclosCompletos), 2);
 }
 
+TEST_F(UpgradeBarTest, HeightIsLoggedWhenTheScoreMovesNotEveryFrame) {
+  Start(false);
+  AtDepth(123.0f);
+  ASSERT_TRUE(game.step(30));  // standing still: the first frame only
+  AtDepth(125.0f);             // still 12%
+  ASSERT_TRUE(game.step(30));
+  AtDepth(131.0f);  // 13%
+  ASSERT_TRUE(game.step(30));
+  std::vector<std::string> alturas;
+  for (const std::string& l : game.logs(host::log::Level::Debug))
+    if (l.rfind("la y: ", 0) == 0) alturas.push_back(l);
+  EXPECT_EQ(alturas, (std::vector<std::string>{"la y: " + host::format_float(-123.0f),
+                                               "la y: " + host::format_float(-131.0f)}));
+}
+
 TEST_F(UpgradeBarTest, AHugeStoredCycleCountGivesTheTopScoreNeverANegativeOne) {
   prefs().set_int(keys::kBarra, 1);
   prefs().set_int(keys::kCiclosCompletos, std::numeric_limits<int32_t>::max());
