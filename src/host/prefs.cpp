@@ -14,6 +14,7 @@
 #include <ctime>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "host/log.h"
 
@@ -124,6 +125,7 @@ struct Prefs::Impl {
   // Writes not yet committed: a value to store, or nullopt to delete the key.
   std::unordered_map<std::string, std::optional<Entry>, KeyHash, std::equal_to<>> pending;
   std::vector<const std::pair<const std::string, std::optional<Entry>>*> in_order;  // reused
+  std::vector<std::string> kept_now;  // keys whose old row this commit kept aside
   bool pending_clear = false;  // delete every row before applying `pending`
   bool backed = false;         // false: memory only, nothing is ever written
   double last_attempt = -1e300;
@@ -133,15 +135,23 @@ struct Prefs::Impl {
   bool read_only = false;  // opened from a file that refuses writes: every commit fails
   std::string read_only_why;
 
+  // Keys whose row in the file may not read back as what is written now: rows load could
+  // not read, and keys written as another type than they held. Before such a row is
+  // replaced, the commit copies it to the side table "prefs_aside", so a tampered value that
+  // may still be someone's progress is never overwritten.
+  std::unordered_set<std::string, KeyHash, std::equal_to<>> unreadable;
+  std::unordered_set<std::string, KeyHash, std::equal_to<>> keep_aside;
+
   // The commit's two writes, prepared once per connection: preparing them cost more than
   // the once-a-second commit itself.
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* del = nullptr;
+  sqlite3_stmt* aside = nullptr;
 
   ~Impl() { close_db(); }
 
   void close_db() {
-    for (sqlite3_stmt** st : {&upsert, &del}) {
+    for (sqlite3_stmt** st : {&upsert, &del, &aside}) {
       if (*st) sqlite3_finalize(*st);
       *st = nullptr;
     }
@@ -332,6 +342,25 @@ struct Prefs::Impl {
       close_db();
       return f;
     }
+    // The side table, when there is one, must take the rows a commit keeps aside.
+    int64_t side = 0;
+    if (query_int("SELECT count(*) FROM sqlite_schema WHERE name = 'prefs_aside'", &side) ==
+            SQLITE_OK &&
+        side > 0) {
+      int64_t usable = 0;
+      if (query_int("SELECT count(*) FROM sqlite_schema WHERE name = 'prefs_aside' AND "
+                    "type = 'table'",
+                    &usable) != SQLITE_OK ||
+          usable == 0 ||
+          query_int("SELECT count(key) + count(type) + count(value) + count(replaced_at) "
+                    "FROM prefs_aside WHERE 0",
+                    &usable) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        OpenFailure f{path + " has the wrong schema: prefs_aside is not its side table", true};
+        close_db();
+        return f;
+      }
+    }
     values.clear();
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       auto* k = sqlite3_column_text(st, 0);
@@ -361,7 +390,9 @@ struct Prefs::Impl {
       if (e) {
         values.emplace(key, std::move(*e));
       } else {
-        // Left in the file untouched; the game reads the default until it writes the key.
+        // Left in the file; the game reads the default, and a write of the key first keeps
+        // this row in "prefs_aside".
+        unreadable.insert(key);
         log::warning("preference store: ignoring key \"" + key + "\" with an unreadable " +
                      "value (type \"" + type + "\")");
       }
@@ -382,8 +413,10 @@ struct Prefs::Impl {
   void set(std::string_view key, Type type, V&& v) {
     auto it = values.find(key);
     if (it == values.end()) {
+      if (backed && unreadable.count(key)) keep_aside.emplace(key);
       it = values.emplace(std::string(key), Entry{std::string(key), type, std::forward<V>(v)}).first;
     } else {
+      if (backed && it->second.type != type) keep_aside.emplace(key);
       it->second.type = type;
       it->second.value = std::forward<V>(v);
     }
@@ -411,6 +444,7 @@ struct Prefs::Impl {
   // commit is in the log file but not synced: a killed process loses nothing and the store
   // stays whole, while a frame never waits for the disk.
   bool commit(std::string* error, bool sync = true) {
+    kept_now.clear();
     if (!backed || !db) return true;
     if (pending.empty() && !pending_clear) return true;
     if (read_only) {
@@ -426,6 +460,8 @@ struct Prefs::Impl {
       if (error) *error = std::string(what) + ": " + db_error();
       if (upsert) sqlite3_reset(upsert);
       if (del) sqlite3_reset(del);
+      if (aside) sqlite3_reset(aside);
+      kept_now.clear();
       exec("ROLLBACK");
       return false;
     };
@@ -446,6 +482,11 @@ struct Prefs::Impl {
     for (const auto* p : in_order) {
       const std::string& key = p->first;
       const std::optional<Entry>& entry = p->second;
+      if (entry && keep_aside.count(key)) {
+        const int kept = keep_row_aside(key, entry->type);
+        if (kept < 0) return bail("cannot keep a replaced row aside");
+        if (kept > 0) kept_now.push_back(key);
+      }
       sqlite3_stmt* st = entry ? upsert : del;
       sqlite3_reset(st);
       sqlite3_clear_bindings(st);
@@ -472,10 +513,47 @@ struct Prefs::Impl {
     sqlite3_reset(del);
     sqlite3_clear_bindings(upsert);  // the bound texts are the queue's, cleared below
     sqlite3_clear_bindings(del);
+    if (aside) sqlite3_reset(aside);
     if (exec("COMMIT") != SQLITE_OK) return bail("cannot commit");
+    for (const std::string& key : kept_now) {
+      auto it = values.find(key);
+      log::warning("preference store: \"" + key + "\" held a value that does not read as " +
+                   (it != values.end() ? type_name(it->second.type) : "its new type") +
+                   "; the old row is kept in the table prefs_aside");
+    }
+    if (pending_clear) unreadable.clear();
+    for (const auto* p : in_order) unreadable.erase(p->first);
+    keep_aside.clear();
     pending.clear();
     pending_clear = false;
     return true;
+  }
+
+  // Inside the commit: copies the row of `key` to "prefs_aside" unless it already reads as
+  // `type`. 1 when a row was kept, 0 when none needed it, -1 on an error.
+  int keep_row_aside(const std::string& key, Type type) {
+    if (!aside) {
+      if (exec("CREATE TABLE IF NOT EXISTS prefs_aside (key TEXT NOT NULL, type, value, "
+               "replaced_at TEXT NOT NULL)") != SQLITE_OK ||
+          !prepared(&aside,
+                    "INSERT INTO prefs_aside(key, type, value, replaced_at) "
+                    "SELECT key, type, value, strftime('%Y-%m-%d %H:%M:%S', 'now') FROM prefs "
+                    "WHERE key = ?1 AND NOT (type IS ?2 AND CASE ?2 "
+                    "WHEN 'int' THEN typeof(value) = 'integer' AND "
+                    "value BETWEEN -2147483648 AND 2147483647 "
+                    "WHEN 'float' THEN typeof(value) = 'integer' AND "
+                    "value BETWEEN 0 AND 4294967295 "
+                    "WHEN 'string' THEN typeof(value) = 'text' ELSE 0 END)"))
+        return -1;
+    }
+    sqlite3_reset(aside);
+    sqlite3_bind_text(aside, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(aside, 2, type_name(type), -1, SQLITE_STATIC);
+    const int rc = sqlite3_step(aside);
+    const int kept = sqlite3_changes(db);
+    sqlite3_reset(aside);
+    sqlite3_clear_bindings(aside);
+    return rc == SQLITE_DONE ? (kept > 0 ? 1 : 0) : -1;
   }
 };
 

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,52 @@ void WriteBadSave(const std::string& path, const BadSave& b) {
   sqlite3_close(db);
 }
 
+// Every row of a table by key: "type|storage:value", and whether the store can read it.
+struct Row {
+  std::string text;
+  std::string type;
+  bool readable = false;
+};
+std::multimap<std::string, Row> Rows(const std::string& path, const char* table) {
+  std::multimap<std::string, Row> out;
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const std::string sql =
+      std::string("SELECT key, type, type || '|' || typeof(value) || ':' || quote(value), "
+                  "CASE type WHEN 'int' THEN typeof(value) = 'integer' AND "
+                  "value BETWEEN -2147483648 AND 2147483647 "
+                  "WHEN 'float' THEN typeof(value) = 'integer' AND value BETWEEN 0 AND 4294967295 "
+                  "WHEN 'string' THEN typeof(value) = 'text' ELSE 0 END FROM ") +
+      table;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+    auto text = [&](int c) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c))); };
+    while (sqlite3_step(st) == SQLITE_ROW)
+      out.emplace(text(0), Row{text(2), text(1), sqlite3_column_int(st, 3) != 0});
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+// A row the game could not read, or read as another type, and then overwrote must be kept
+// in the side table; a row it could read is never kept there.
+std::string LostRows(const std::string& path, const std::multimap<std::string, Row>& before) {
+  const auto now = Rows(path, "prefs");
+  const auto aside = Rows(path, "prefs_aside");
+  std::string out;
+  for (const auto& [key, was] : before) {
+    auto it = now.find(key);
+    if (it == now.end() || it->second.text == was.text) continue;  // removed, or untouched
+    bool kept = false;
+    for (auto [a, end] = aside.equal_range(key); a != end; ++a) kept = kept || a->second.text == was.text;
+    const bool must = !was.readable || was.type != it->second.type;
+    if (must && !kept) out += " lost " + key + " (" + was.text + ")";
+    if (!must && kept) out += " needlessly kept " + key;
+  }
+  return out;
+}
+
 std::string BadShown(testkit::TestGame& game) {
   for (host::Entity* e : game.world().entity_list()) {
     const host::Vec2 p = e->position();
@@ -139,6 +186,7 @@ TEST_P(BadSaveTest, TheGameRestartsPlaysAndSavesSomethingItCanReadBack) {
   testkit::TempDir dir;
   const std::string file = dir.file("prefs.sqlite3");
   ASSERT_NO_FATAL_FAILURE(WriteBadSave(file, GetParam()));
+  const auto written = Rows(file, "prefs");
   std::cout << "bad save \"" << GetParam().name << "\" under " << AllKeys().size() << " keys\n";
 
   {  // the main menu with its statistics, then a dive with the bot, then a save
@@ -160,6 +208,7 @@ TEST_P(BadSaveTest, TheGameRestartsPlaysAndSavesSomethingItCanReadBack) {
     ASSERT_TRUE(game.has_log(Level::Info, "Mapa guardado."));
     ASSERT_TRUE(game.step(30));
   }
+  EXPECT_EQ(LostRows(file, written), "");
   {  // the field the game saved itself comes back
     testkit::TestGame game(On(dir.path()));
     scenes::ensure_persistent_clients(game.world());
@@ -170,6 +219,7 @@ TEST_P(BadSaveTest, TheGameRestartsPlaysAndSavesSomethingItCanReadBack) {
     EXPECT_FALSE(game.has_log_containing(Level::Error, "Mapa guardado inutilizable"));
     EXPECT_EQ(BadShown(game), "");
   }
+  EXPECT_EQ(LostRows(file, written), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, BadSaveTest, ::testing::ValuesIn(Cases()),

@@ -428,6 +428,93 @@ TEST_F(PrefsTest, OddRowReadsDefaultAndIsKeptInTheFile) {
   sqlite3_close(db);
 }
 
+// The rows of one table, as "key|type|value" with each value's SQL storage kept visible.
+std::vector<std::string> sql_rows(const std::string& path, const char* table) {
+  std::vector<std::string> out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return out;
+  sqlite3_stmt* st = nullptr;
+  const std::string sql = std::string("SELECT key || '|' || type || '|' || typeof(value) || ':' || "
+                                      "quote(value) FROM ") +
+                          table + " ORDER BY rowid";
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW)
+      out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+TEST_F(PrefsTest, WritingOverAnOddOrWronglyTypedRowKeepsTheOldRowAside) {
+  {
+    Prefs p;
+    ASSERT_TRUE(p.open(path_));
+    p.set_int("cobre", 1);
+    p.set_string("diamante", "250");  // readable, but the game reads it as an int
+  }
+  sql_file(path_,
+           "INSERT INTO prefs VALUES('oro', 'int', 'lots');"
+           "INSERT INTO prefs VALUES('rubi', 'int', 9999999999);"
+           "INSERT INTO prefs VALUES('Bar', 'double', 1.5);"
+           "INSERT INTO prefs VALUES('plata', 'float', NULL);"
+           "INSERT INTO prefs VALUES('MapaGuardado', 'string', x'00ff');");
+  {
+    Prefs p;
+    ASSERT_TRUE(p.open(path_));
+    EXPECT_EQ(p.get_int("diamante", 4), 4);
+    // The game writes what it read as absent; a key of its own type is rewritten plainly.
+    p.set_int("oro", 1);
+    p.set_int("rubi", 2);
+    p.set_float("Bar", -3.0f);
+    p.set_float("plata", 0.5f);
+    p.set_string("MapaGuardado", "{}");
+    p.set_int("diamante", 5);
+    p.set_int("cobre", 6);
+    // A second write before the commit keeps nothing twice.
+    p.set_int("oro", 7);
+    ASSERT_TRUE(p.flush());
+    // Later writes of the same keys find rows of their own type: nothing more is kept.
+    p.set_int("oro", 8);
+    p.set_int("diamante", 9);
+  }
+  EXPECT_EQ(sql_rows(path_, "prefs_aside"),
+            (std::vector<std::string>{"Bar|double|real:1.5", "MapaGuardado|string|blob:X'00FF'",
+                                      "diamante|string|text:'250'", "oro|int|text:'lots'",
+                                      "plata|float|null:NULL", "rubi|int|integer:9999999999"}));
+  for (const char* key : {"oro", "rubi", "Bar", "plata", "MapaGuardado", "diamante"}) {
+    bool said = false;
+    for (const auto& l : host::log::captured())
+      said = said || (l.level == host::log::Level::Warning &&
+                      l.text.find(std::string("\"") + key + "\" held a value") != std::string::npos &&
+                      l.text.find("prefs_aside") != std::string::npos);
+    EXPECT_TRUE(said) << key;
+  }
+  // The file still opens as a store, with the game's values.
+  Prefs p;
+  ASSERT_TRUE(p.open(path_));
+  EXPECT_TRUE(aside_files().empty());
+  EXPECT_EQ(p.get_int("oro"), 8);
+  EXPECT_EQ(p.get_int("diamante"), 9);
+  EXPECT_EQ(p.get_float("Bar"), -3.0f);
+  EXPECT_EQ(p.entries().size(), 7u);
+}
+
+TEST_F(PrefsTest, ASideTableOfAnotherShapeIsNotAStoreOfOurs) {
+  {
+    Prefs p;
+    ASSERT_TRUE(p.open(path_));
+    p.set_int("cobre", 1);
+  }
+  sql_file(path_, "CREATE VIEW prefs_aside AS SELECT key FROM prefs;");
+  const std::string bytes = read_file(path_);
+  Prefs p;
+  ASSERT_TRUE(p.open(path_));
+  EXPECT_FALSE(p.has("cobre"));
+  ASSERT_EQ(aside_files().size(), 1u);
+  EXPECT_EQ(read_file(aside_files()[0]), bytes);
+  EXPECT_TRUE(logged_error_mentioning("prefs_aside"));
+}
+
 TEST_F(PrefsTest, MemoryStoreNeverWrites) {
   Prefs p;
   p.open_in_memory();
