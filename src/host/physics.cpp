@@ -404,6 +404,7 @@ void Physics::Impl::build_body(RigidBody::Impl* b) {
   if (!rb.active_and_enabled()) return;  // built when switched on
   Entity& e = rb.entity();
   s.entity = &e;
+  s.off = s.hidden = false;
   s.kind = rb.kind;
   s.gravity_scale = rb.gravity_scale;
   s.mass = rb.mass;
@@ -474,8 +475,19 @@ void Physics::Impl::set_body_enabled(RigidBody::Impl* b, bool on) {
     if (on) queue(b);
     return;
   }
-  b->state.body->SetEnabled(on);
+  b->state.off = !on;
+  b->state.body->SetEnabled(on && !b->state.hidden);
   if (on && b->state.body->GetType() != b2_dynamicBody) touch_all(b->state);
+}
+
+void Physics::Impl::update_hidden(BodyState& s) {
+  if (!s.rigid || !s.body) return;
+  bool hide = s.kind == BodyKind::Moved && !s.colliders.empty();
+  for (Collider::Impl* c : s.colliders)
+    hide = hide && c->fixture->IsSensor() && (c->fixture->GetFilterData().maskBits & dynamic_layers) == 0;
+  if (hide == s.hidden) return;
+  s.hidden = hide;
+  s.body->SetEnabled(!s.off && !hide);
 }
 
 void Physics::Impl::build_collider(Collider::Impl* c) {
@@ -543,6 +555,11 @@ void Physics::Impl::build_collider(Collider::Impl* c) {
   }
   if (bs->body->GetType() != b2_dynamicBody) touch(c);
   refresh_mass(*bs);
+  if (bs->box2d_type() == b2_dynamicBody && (col.layer & ~dynamic_layers) != 0) {
+    dynamic_layers |= col.layer;  // hidden bodies meeting that layer come back into Box2D
+    for (RigidBody::Impl* b : built) update_hidden(b->state);
+  }
+  update_hidden(*bs);
 }
 
 void Physics::Impl::unbuild_collider(Collider::Impl* c) {
@@ -591,6 +608,7 @@ void Physics::Impl::unbuild_collider(Collider::Impl* c) {
     bs->body = nullptr;
   } else {
     refresh_mass(*bs);
+    update_hidden(*bs);
   }
 }
 
@@ -843,11 +861,26 @@ void Physics::Impl::step(float dt) {
       b->has_target = false;
       continue;
     }
+    if (b->state.hidden) continue;  // moved after the step, below
     b->kept_velocity = b->state.body->GetLinearVelocity();
     b->state.body->SetLinearVelocity((1.0f / dt) *
                                      (to_box2d(b->target) - b->state.body->GetPosition()));
   }
   world.Step(dt, 8, 3);
+  for (RigidBody::Impl* b : built) {
+    // Box2D does not move a disabled body: a hidden one goes to its target, or as a moved
+    // body's velocity takes it, as Box2D would have moved it.
+    BodyState& s = b->state;
+    if (!s.hidden || s.off || dt <= 0.0f) continue;
+    const b2Vec2 v = s.body->GetLinearVelocity();
+    const float w = s.body->GetAngularVelocity();
+    if (b->has_target) {
+      b->has_target = false;
+      s.body->SetTransform(to_box2d(b->target), s.body->GetAngle());
+    } else if (v.x != 0.0f || v.y != 0.0f || w != 0.0f) {
+      s.body->SetTransform(s.body->GetPosition() + dt * v, s.body->GetAngle() + dt * w);
+    }
+  }
   for (RigidBody::Impl* b : built) {  // only built bodies hold a force (unbuilding drops it)
     if (b->force.x != 0.0f || b->force.y != 0.0f) {
       // The same sum taken off: Box2D's force is exactly zero again, as its own clear leaves it.
@@ -865,7 +898,7 @@ void Physics::Impl::step(float dt) {
 void Physics::Impl::write_back() {
   for (RigidBody::Impl* b : built) {
     BodyState& s = b->state;
-    if (s.body->GetType() == b2_staticBody || !s.body->IsEnabled()) continue;
+    if (s.body->GetType() == b2_staticBody || s.off) continue;
     const b2Vec2 local = s.body->GetPosition();
     const float a = s.body->GetAngle();
     if (local == s.synced_box2d && a == s.synced_angle) continue;
@@ -936,7 +969,7 @@ void Physics::Impl::find_manual_triggers() {
     const b2Transform& now = tb->GetTransform();
     const b2Transform from = t->swept_from;
     t->swept_from = now;
-    if (!tb->IsEnabled()) {
+    if (t->attached->off) {
       for (auto& n : t->nearby) n.overlap = -1;
       continue;
     }
@@ -970,6 +1003,12 @@ void Physics::Impl::find_manual_triggers() {
             layers_meet(t->fixture, f))
           t->nearby.push_back({o, -1});
       }
+      for (Collider::Impl* o : manual_triggers) {  // hidden ones are not in Box2D's tree
+        if (o == t || !o->attached->hidden || !layers_meet(t->fixture, o->fixture)) continue;
+        b2AABB ob;
+        o->fixture->GetShape()->ComputeAABB(&ob, o->fixture->GetBody()->GetTransform(), 0);
+        if (b2TestOverlap(t->reach, ob)) t->nearby.push_back({o, -1});
+      }
     }
     // A swept answer holds for that step's path only.
     const bool t_changed = sweep || t->changed_pass == pass;
@@ -977,7 +1016,7 @@ void Physics::Impl::find_manual_triggers() {
       Collider::Impl* o = n.c;
       const b2Fixture* f = o->fixture;
       const b2Body* ob = f->GetBody();
-      if (ob == tb || !ob->IsEnabled() || ob->GetType() == b2_dynamicBody ||
+      if (ob == tb || o->attached->off || ob->GetType() == b2_dynamicBody ||
           (o->manual_trigger && tested_by(o, t)) ||  // found from o's side
           &o->owner->entity() == &t->owner->entity()) {
         n.overlap = -1;
@@ -1140,6 +1179,8 @@ std::vector<Collider*> Physics::Impl::overlap_circle(Vec2 center, float radius) 
   box.lowerBound = at - b2Vec2(radius, radius);
   box.upperBound = at + b2Vec2(radius, radius);
   world.QueryAABB(&query, box);
+  for (Collider::Impl* t : manual_triggers)  // hidden ones are not in Box2D's tree
+    if (t->attached->hidden && !t->attached->off) found.push_back(t->fixture);
   std::vector<Collider::Impl*> hits;
   for (b2Fixture* f : found) {
     Collider::Impl* c = collider_of(f);
@@ -1177,6 +1218,7 @@ void Physics::Impl::clear() {
   }
   for (RigidBody::Impl* b : bodies) {
     b->state.body = nullptr;
+    b->state.hidden = b->state.off = false;
     b->state.colliders.clear();
     b->has_target = false;
     b->force.SetZero();

@@ -32,6 +32,13 @@ struct BodyState {
   bool on_ground = false;
   b2Vec2 anchor{0.0f, 0.0f};
 
+  // Switched off by its component (Box2D's body is disabled too).
+  bool off = false;
+  // A Moved body whose colliders are all triggers meeting no layer a dynamic collider is on:
+  // only the host's own trigger pass can ever meet it, so Box2D keeps its body disabled (out
+  // of the broad phase, which otherwise re-files it at every move) and the host moves it.
+  bool hidden = false;
+
   // Values last handed to Box2D, so changed public fields are applied on the next step.
   BodyKind kind = BodyKind::Static;
   float gravity_scale = 1.0f, mass = 1.0f, linear_damping = 0.0f, angular_damping = 0.0f;
@@ -168,6 +175,7 @@ struct Physics::Impl : b2ContactListener {
   void build_collider(Collider::Impl* c);
   void unbuild_collider(Collider::Impl* c);
   void refresh_mass(BodyState& s);
+  void update_hidden(BodyState& s);  // hides or shows the body in Box2D as its colliders allow
   void update_collider(Collider::Impl* c);  // re-reads fields, transform and scale
   void listen(Collider::Impl* c);
   void stop_listening(Collider::Impl* c);
@@ -205,6 +213,7 @@ struct Physics::Impl : b2ContactListener {
   std::vector<Collider::Impl*> manual_triggers;  // built triggers on non-dynamic bodies, by order
   std::vector<Collider::Impl*> touched;       // non-dynamic colliders that may reach somewhere new
   uint64_t trigger_pass = 0;
+  uint16_t dynamic_layers = 0;  // every layer a collider on a dynamic body was ever built on
   std::vector<Collider::Impl*> reshape;       // scratch for sync
   std::vector<b2Fixture*> scratch;            // scratch for queries
   std::vector<ContactEvent> events;

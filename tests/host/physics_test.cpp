@@ -211,6 +211,50 @@ TEST_F(PhysicsTest, CollidersTouchOnlyWhenEachIsOnALayerTheOtherMeets) {
   }
 }
 
+// A gem-like trigger on a Moved body that no dynamic collider can meet is the host's alone;
+// it is still found, moved and met as any other, and a dynamic collider on a layer it meets
+// brings it back among Box2D's contacts.
+TEST_F(PhysicsTest, TriggerOnlyTheHostCanMeetIsFoundMovedAndMetAsAnyOther) {
+  Entity& ball = make("ball", {-20, 0}, {}, BodyKind::Dynamic, false, 0.25f);  // layer 1
+  ball.get<RigidBody>()->gravity_scale = 0.0f;
+  Entity& gem = make("gem", {0, 0}, {}, BodyKind::Moved, true, 0.3f);
+  auto& gem_col = *gem.get<Collider>();
+  gem_col.layer = 2;
+  gem_col.meets = 4;
+  Entity& hand = make("hand", {4.7f, 0}, {}, BodyKind::Moved, true, 0.3f);
+  hand.get<Collider>()->layer = 4;
+  steps(1);
+  EXPECT_EQ(names(physics.overlap_circle({0, 0}, 0.1f)), std::vector<std::string>{"gem"});
+
+  // Taken by its velocity, then to a target: it arrives where Box2D would have put it.
+  gem.get<RigidBody>()->set_velocity({50, 0});  // a unit a step
+  steps(2);
+  EXPECT_NEAR(gem.position().x, 2.0f, 1e-4f);
+  gem.get<RigidBody>()->set_velocity({0, 0});
+  gem.get<RigidBody>()->move_to({4.5f, 0});
+  steps(1);
+  EXPECT_EQ(gem.position().x, 4.5f);
+  EXPECT_EQ(probe(hand).entries, std::vector<std::string>{"gem"});
+  EXPECT_EQ(names(physics.overlap_circle({4.5f, 0}, 0.1f)),
+            (std::vector<std::string>{"gem", "hand"}));
+
+  // Switched off it is neither found nor met.
+  gem.get<RigidBody>()->set_enabled(false);
+  steps(1);
+  EXPECT_EQ(names(physics.overlap_circle({4.5f, 0}, 0.1f)), std::vector<std::string>{"hand"});
+
+  // A dynamic collider on a layer the gem meets: Box2D tells them apart again.
+  gem.get<RigidBody>()->set_enabled(true);
+  Entity& stone = make("stone", {-20, 5}, {}, BodyKind::Dynamic, false, 0.25f);
+  stone.get<Collider>()->layer = 4;
+  stone.get<RigidBody>()->gravity_scale = 0.0f;
+  steps(1);
+  stone.set_position({4.5f, 0});
+  steps(2);
+  EXPECT_EQ(probe(gem).entries, (std::vector<std::string>{"hand", "hand", "stone"}));
+  EXPECT_TRUE(probe(ball).entries.empty());
+}
+
 TEST_F(PhysicsTest, TriggerSwitchedOnInsideBlocksTouchesEachOnce) {
   // The TNT ball's blast: a trigger switched on for a few steps over static blocks.
   Entity& ball = make("ball", {0, 0}, {}, BodyKind::Dynamic, false, 0.25f);
@@ -497,9 +541,19 @@ TEST_F(PhysicsTest, HooksMayDestroyOrSwitchOffEntitiesWhileContactsAreHandedOut)
 // quarter-unit grid with sizes that never leave two of them within 0.02 of touching, and a seeded
 // run moves them by code and by velocity, switches colliders and bodies off and on, and
 // checks every step that exactly the pairs that began to overlap are told, in creation order.
+// With no dynamic body about, bodies of triggers alone stay out of Box2D and the host moves
+// them; a dynamic body far off brings them all in.
 TEST(PhysicsTriggers, NonDynamicPairsEnterExactlyWhenTheyBeginToOverlap) {
+  for (const bool dynamic_far_off : {false, true}) {
+  SCOPED_TRACE(dynamic_far_off ? "a dynamic body far off" : "no dynamic body");
   host::Physics physics;
   host::World world;
+  if (dynamic_far_off) {
+    Entity& far = world.create("far");
+    far.set_position({100, 100});
+    far.add<RigidBody>().gravity_scale = 0.0f;
+    far.add<CircleCollider>();
+  }
   struct Thing {
     Entity* e;
     Collider* col;
@@ -597,6 +651,7 @@ TEST(PhysicsTriggers, NonDynamicPairsEnterExactlyWhenTheyBeginToOverlap) {
     told += int(expected.size());
   }
   EXPECT_GT(told, 200);
+  }
 }
 
 // A swept trigger jumping along a diagonal enters what lies within reach of its path, and not
