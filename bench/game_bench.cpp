@@ -99,97 +99,29 @@ using Clock = std::chrono::steady_clock;
 
 double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
-// A copy of every body and fixture of a Box2D world in a fresh one, with no host around it:
-// what the same scene costs in Box2D alone. Box2D keeps its bodies newest first, so they are
-// copied oldest first to keep the same order.
-struct RawCopy : b2ContactListener {
-  b2World world{b2Vec2(0.0f, -9.81f)};
-  std::vector<std::pair<const b2Body*, b2Body*>> bodies;  // (host's, copy)
-  int begins = 0;
-
-  explicit RawCopy(const b2World& from) {
-    world.SetAllowSleeping(from.GetAllowSleeping());
-    world.SetGravity(from.GetGravity());
-    world.SetContactListener(this);
-    std::vector<const b2Body*> order;
-    for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext()) order.push_back(b);
-    std::reverse(order.begin(), order.end());
-    for (const b2Body* b : order) {
-      b2BodyDef def;
-      def.type = b->GetType();
-      def.position = b->GetPosition();
-      def.angle = b->GetAngle();
-      def.linearVelocity = b->GetLinearVelocity();
-      def.angularVelocity = b->GetAngularVelocity();
-      def.linearDamping = b->GetLinearDamping();
-      def.angularDamping = b->GetAngularDamping();
-      def.gravityScale = b->GetGravityScale();
-      def.fixedRotation = b->IsFixedRotation();
-      def.bullet = b->IsBullet();
-      def.enabled = b->IsEnabled();
-      b2Body* copy = world.CreateBody(&def);
-      std::vector<const b2Fixture*> fixtures;
-      for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
-      std::reverse(fixtures.begin(), fixtures.end());
-      for (const b2Fixture* f : fixtures) {
-        b2FixtureDef fd;
-        fd.shape = f->GetShape();
-        fd.density = f->GetDensity();
-        fd.friction = f->GetFriction();
-        fd.restitution = f->GetRestitution();
-        fd.isSensor = f->IsSensor();
-        fd.filter = f->GetFilterData();
-        copy->CreateFixture(&fd);
-      }
-      b2MassData mass;
-      b->GetMassData(&mass);
-      if (def.type == b2_dynamicBody) copy->SetMassData(&mass);
-      bodies.push_back({b, copy});
-    }
-  }
-  // Puts every moving body back where the host's is, so the next step starts from the same
-  // state with contacts already found and warm (as the host's are).
-  void match() {
-    for (auto [from, to] : bodies)
-      if (from->GetType() != b2_staticBody) {
-        to->SetTransform(from->GetPosition(), from->GetAngle());
-        to->SetLinearVelocity(from->GetLinearVelocity());
-        to->SetAngularVelocity(from->GetAngularVelocity());
-      }
-  }
-  void BeginContact(b2Contact*) override { ++begins; }
-  void step() { world.Step(0.02f, 8, 3); }
-};
-
 // One physics step of the real game scene through the host (sync, Box2D step with the host's
 // contact listener, write-back, trigger pairs) against Box2D alone on the same bodies: a bare
 // Box2D step of the host's own world (same bodies, same memory, a listener that only counts
-// contact begins, as any game needs one), taken on every other sample, and a step of a fresh
-// copy of that world. With range(1) a third kind takes turns with those two: the bare step after
-// the teleports the host's sync would make for bodies moved by code, which Box2D alone needs
-// too for this scene (the band limit rides the camera, pickups bob). Handing the contacts out
+// contact begins, as any game needs one), taken on every other sample. With range(1) a third
+// kind takes turns with those two: the bare step after the teleports the host's sync would make
+// for bodies moved by code, which Box2D alone needs too for this scene. Handing the contacts out
 // runs the game's hooks (a block breaks, gems spill), so it is timed apart, as `hooks_us`. Each
-// sample is taken on the scene as it is after another frame of play, range(0) s in.
+// sample is taken right after another frame of play, range(0) s in, as the game steps.
 void BM_PhysicsStepHostOverRaw(benchmark::State& state) {
   GameRun run(true);
   run.frames(long(state.range(0)) * 60);
   host::Physics& physics = run.app->physics();
   b2World& own = physics.impl()->world;
-  double host_us = 0.0, own_us = 0.0, moved_us = 0.0, copy_us = 0.0, hooks_us = 0.0;
+  double host_us = 0.0, own_us = 0.0, moved_us = 0.0, hooks_us = 0.0;
+  long host_n = 0, own_n = 0, moved_n = 0;
   struct BeginCounter : b2ContactListener {
     int begins = 0;
     void BeginContact(b2Contact*) override { ++begins; }
   } counter;
-  long host_n = 0, own_n = 0, moved_n = 0;
   std::vector<std::pair<b2Body*, b2Transform>> teleports;
-  size_t bodies = 0;
   for (auto _ : state) {
     state.PauseTiming();
     run.frames(1);
-    RawCopy copy(own);
-    copy.step();  // finds the contacts; the host's already exist
-    copy.match();
-    bodies = copy.bodies.size();
     const int turn = state.range(1) ? int((host_n + own_n + moved_n) % 3) : host_n <= own_n ? 0 : 1;
     teleports.clear();
     if (turn == 2) {
@@ -221,24 +153,18 @@ void BM_PhysicsStepHostOverRaw(benchmark::State& state) {
       (turn == 1 ? own_n : moved_n) += 1;
       own.SetContactListener(physics.impl());
     }
-    auto t1 = Clock::now();
-    copy.step();
-    copy_us += micros(Clock::now() - t1);
   }
   const double host = host_us / double(host_n), bare = own_us / double(std::max(own_n, 1L));
   const double with_moves = moved_us / double(std::max(moved_n, 1L));
-  const double copied = copy_us / double(state.iterations());
   state.counters["host_us"] = host;
   state.counters["hooks_us"] = hooks_us / double(host_n);
   state.counters["box2d_same_world_us"] = bare;
-  state.counters["box2d_copy_us"] = copied;
   state.counters["ratio"] = host / bare;
   if (state.range(1)) {
     state.counters["box2d_with_moves_us"] = with_moves;
     state.counters["ratio_with_moves"] = host / with_moves;
   }
-  state.counters["ratio_copy"] = host / copied;
-  state.counters["bodies"] = double(bodies);
+  state.counters["bodies"] = double(physics.body_count());
 }
 BENCHMARK(BM_PhysicsStepHostOverRaw)
     ->ArgNames({"after_s", "moves"})

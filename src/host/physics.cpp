@@ -488,6 +488,8 @@ void Physics::Impl::update_hidden(BodyState& s) {
   if (hide == s.hidden) return;
   s.hidden = hide;
   s.body->SetEnabled(!s.off && !hide);
+  if (!hide)
+    for (Collider::Impl* c : s.colliders) tree_layers |= c->fixture->GetFilterData().categoryBits;
 }
 
 void Physics::Impl::build_collider(Collider::Impl* c) {
@@ -560,6 +562,7 @@ void Physics::Impl::build_collider(Collider::Impl* c) {
     for (RigidBody::Impl* b : built) update_hidden(b->state);
   }
   update_hidden(*bs);
+  if (!bs->hidden) tree_layers |= col.layer;
 }
 
 void Physics::Impl::unbuild_collider(Collider::Impl* c) {
@@ -996,7 +999,8 @@ void Physics::Impl::find_manual_triggers() {
       t->reach_valid = true;
       t->nearby.clear();
       found.clear();
-      world.QueryAABB(&query, t->reach);
+      // Nothing in the tree it could meet (the band limit meets only gems, all hidden): skip.
+      if ((t->fixture->GetFilterData().maskBits & tree_layers) != 0) world.QueryAABB(&query, t->reach);
       for (b2Fixture* f : found) {
         Collider::Impl* o = collider_of(f);
         if (o && o != t && f->GetBody()->GetType() != b2_dynamicBody &&

@@ -214,6 +214,7 @@ struct Physics::Impl : b2ContactListener {
   std::vector<Collider::Impl*> touched;       // non-dynamic colliders that may reach somewhere new
   uint64_t trigger_pass = 0;
   uint16_t dynamic_layers = 0;  // every layer a collider on a dynamic body was ever built on
+  uint16_t tree_layers = 0;     // every layer a collider in Box2D's tree was ever built on
   std::vector<Collider::Impl*> reshape;       // scratch for sync
   std::vector<b2Fixture*> scratch;            // scratch for queries
   std::vector<ContactEvent> events;
