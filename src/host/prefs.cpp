@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -71,6 +72,33 @@ bool read_only_file(const std::string& path) {
   if (dir.empty()) dir = ".";
   return ::access(path.c_str(), W_OK) != 0 || ::access(dir.c_str(), W_OK) != 0;
 }
+
+// A copy of a store and its -wal file in a fresh folder under the temporary one, removed
+// with the folder.
+struct LogCopy {
+  std::string dir, file;
+  LogCopy() = default;
+  LogCopy(const LogCopy&) = delete;
+  LogCopy& operator=(const LogCopy&) = delete;
+  ~LogCopy() { remove(); }
+
+  bool make(const std::string& path) {
+    std::error_code ec;
+    std::string tmpl = (std::filesystem::temp_directory_path(ec) / "pickfall-store-XXXXXX").string();
+    if (ec || !::mkdtemp(tmpl.data())) return false;
+    dir = tmpl;
+    file = dir + "/prefs.sqlite3";
+    namespace fs = std::filesystem;
+    return fs::copy_file(path, file, ec) && fs::copy_file(path + "-wal", file + "-wal", ec);
+  }
+  void remove() {
+    if (dir.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    dir.clear();
+    file.clear();
+  }
+};
 
 // A file name as an SQLite URI path.
 std::string uri_path(const std::string& path) {
@@ -220,10 +248,12 @@ struct Prefs::Impl {
     } else {
       read_only_why = "read-only";
     }
+    LogCopy copy;
     if (read_only) {
       // Read what is there and change nothing. A store in WAL mode needs its shared-memory
       // file, which a read-only folder cannot hold once the game closed cleanly; then the
       // file is read as it stands (it holds every commit after a clean close).
+      bool shared_memory_refused = false;
       for (const char* mode : {"?mode=ro", "?immutable=1"}) {
         close_db();
         rc = sqlite3_open_v2((uri_path(path) + mode).c_str(), &db,
@@ -235,9 +265,35 @@ struct Prefs::Impl {
         const int primary = rc & 0xff;
         if (primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY && primary != SQLITE_IOERR)
           break;
+        shared_memory_refused = true;
       }
       // Not moved aside: a read-only or full disk is no proof that the file is damaged.
       if (rc != SQLITE_OK) return fail(rc, "cannot read " + path);
+      // A session that crashed left commits in the -wal file, which the file alone does not
+      // hold. Without a -shm they can only be read from a copy the game may write: the
+      // store is read from one in the temporary folder, and the file stays as it is.
+      if (shared_memory_refused && file_has_bytes(path + "-wal")) {
+        close_db();
+        if (copy.make(path) &&
+            sqlite3_open_v2(copy.file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            (sqlite3_extended_result_codes(db, 1),
+             query_int("PRAGMA application_id", &app_id)) == SQLITE_OK) {
+          read_only_why += "; what its last session left in " + path +
+                           "-wal was read from a copy";
+        } else {
+          close_db();
+          copy.remove();
+          read_only_why += "; what its last session left in " + path +
+                           "-wal cannot be read, so its last changes are missing";
+          rc = sqlite3_open_v2((uri_path(path) + "?immutable=1").c_str(), &db,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+          if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            rc = query_int("PRAGMA application_id", &app_id);
+          }
+          if (rc != SQLITE_OK) return fail(rc, "cannot read " + path);
+        }
+      }
     }
     if ((rc = query_int("SELECT count(*) FROM sqlite_schema", &tables)) != SQLITE_OK)
       return fail(rc, "cannot read " + path, true);
@@ -285,6 +341,14 @@ struct Prefs::Impl {
     // out unusable is moved aside exactly as it was found.
     if (!fresh) {
       if (auto f = load(path)) return f;
+    }
+    if (read_only && !copy.dir.empty()) {
+      // Read: the session keeps a handle on the file itself (never written) and drops the copy.
+      close_db();
+      copy.remove();
+      rc = sqlite3_open_v2((uri_path(path) + "?immutable=1").c_str(), &db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+      if (rc != SQLITE_OK) return fail(rc, "cannot read " + path);
     }
     if (read_only) {
       log::error("preference store " + path + " cannot be written (" + read_only_why +

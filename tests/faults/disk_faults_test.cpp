@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,19 +200,56 @@ std::string PlayOnReadOnly(const std::string& dir, int32_t cobre_stored) {
   return "";
 }
 
-class ReadOnlyDirTest : public ::testing::TestWithParam<bool> {};
+// What the folder holds when it turns read-only.
+enum class Left { Nothing, ASave, AKilledSessionsLogWithoutItsShm };
+
+// Child side: plays on `dir`, commits, sends the wallet down `fd` and dies as a crash would,
+// leaving the store's -wal (holding those commits) and -shm files behind.
+[[noreturn]] void PlayCommitAndDie(const std::string& dir, int fd) {
+  {
+    testkit::GameOptions o;
+    o.data_dir = dir;
+    testkit::TestGame game(o);
+    game.load_scene(scenes::kGameScene);
+    if (!Play(game, 90) || !game.app().prefs().flush()) _exit(3);
+    const int32_t cobre = wallet::Count(keys::kCobre);
+    if (write(fd, &cobre, sizeof cobre) != sizeof cobre) _exit(3);
+    kill(getpid(), SIGKILL);
+  }
+  _exit(3);
+}
+
+class ReadOnlyDirTest : public ::testing::TestWithParam<Left> {};
 
 TEST_P(ReadOnlyDirTest, TheGameRunsOnWhatIsStoredAndChangesNoFile) {
-  const bool with_save = GetParam();
   testkit::TempDir dir;
   int32_t cobre = 0;
-  if (with_save) {
+  if (GetParam() == Left::ASave) {
     testkit::GameOptions o;
     o.data_dir = dir.path();
     testkit::TestGame game(o);
     game.load_scene(scenes::kGameScene);
     ASSERT_TRUE(Play(game, 90));
     cobre = wallet::Count(keys::kCobre);
+  }
+  if (GetParam() == Left::AKilledSessionsLogWithoutItsShm) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      PlayCommitAndDie(dir.path(), fds[1]);
+    }
+    close(fds[1]);
+    ASSERT_EQ(read(fds[0], &cobre, sizeof cobre), ssize_t(sizeof cobre));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_GT(std::filesystem::file_size(dir.file("prefs.sqlite3-wal")), 0u);
+    ASSERT_TRUE(std::filesystem::remove(dir.file("prefs.sqlite3-shm")));
+    ASSERT_GT(cobre, 0);
   }
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
@@ -247,7 +285,16 @@ TEST_P(ReadOnlyDirTest, TheGameRunsOnWhatIsStoredAndChangesNoFile) {
   for (const auto& [path, bytes] : files) EXPECT_TRUE(ReadFile(path) == bytes) << path;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ReadOnlyDirTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "WithASave" : "Empty"; });
+INSTANTIATE_TEST_SUITE_P(Faults, ReadOnlyDirTest,
+                         ::testing::Values(Left::ASave, Left::Nothing,
+                                           Left::AKilledSessionsLogWithoutItsShm),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Left::ASave: return "WithASave";
+                             case Left::Nothing: return "Empty";
+                             case Left::AKilledSessionsLogWithoutItsShm: break;
+                           }
+                           return "WithTheLogOfAKilledSessionButNoShm";
+                         });
 
 }  // namespace
