@@ -35,6 +35,8 @@ add_custom_command(OUTPUT ${changelog_gz}
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog
   COMMENT "Compressing the changelog")
 install(FILES ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Debian's machine-readable copyright file; the font is depended on, not shipped.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 add_custom_target(pickfall_data ALL DEPENDS ${icon_files} ${man_gz} ${changelog_gz})
 
 set(CPACK_GENERATOR DEB)
