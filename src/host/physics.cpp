@@ -182,10 +182,8 @@ b2Vec2 patch_of(b2Vec2 world_point) {
 }
 
 // Box2D's own rule, also kept for the pairs the host tests itself.
-bool layers_meet(const b2Fixture* a, const b2Fixture* b) {
-  const b2Filter& fa = a->GetFilterData();
-  const b2Filter& fb = b->GetFilterData();
-  return (fa.maskBits & fb.categoryBits) != 0 && (fa.categoryBits & fb.maskBits) != 0;
+bool layers_meet(const Collider::Impl* a, const Collider::Impl* b) {
+  return (a->meets & b->layer) != 0 && (a->layer & b->meets) != 0;
 }
 
 Collider::Impl* collider_of(b2Fixture* f) {
@@ -536,8 +534,8 @@ void Physics::Impl::build_collider(Collider::Impl* c) {
   def.friction = col.material.friction;
   def.restitution = col.material.bounciness;
   def.isSensor = col.is_trigger;
-  def.filter.categoryBits = col.layer;
-  def.filter.maskBits = col.meets;
+  def.filter.categoryBits = c->layer = col.layer;
+  def.filter.maskBits = c->meets = col.meets;
   def.density = 0.0f;
   def.userData.pointer = reinterpret_cast<uintptr_t>(c);
   c->fixture = bs->body->CreateFixture(&def);
@@ -953,8 +951,7 @@ void Physics::Impl::find_manual_triggers() {
     b2AABB box;
     c->fixture->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
     for (Collider::Impl* t : manual_triggers) {
-      if (t == c || !t->reach_valid || !b2TestOverlap(t->reach, box) ||
-          !layers_meet(t->fixture, c->fixture))
+      if (t == c || !layers_meet(t, c) || !t->reach_valid || !b2TestOverlap(t->reach, box))
         continue;
       bool listed = false;
       for (const auto& n : t->nearby) listed = listed || n.c == c;
@@ -1004,11 +1001,11 @@ void Physics::Impl::find_manual_triggers() {
       for (b2Fixture* f : found) {
         Collider::Impl* o = collider_of(f);
         if (o && o != t && f->GetBody()->GetType() != b2_dynamicBody &&
-            layers_meet(t->fixture, f))
+            layers_meet(t, o))
           t->nearby.push_back({o, -1});
       }
       for (Collider::Impl* o : manual_triggers) {  // hidden ones are not in Box2D's tree
-        if (o == t || !o->attached->hidden || !layers_meet(t->fixture, o->fixture)) continue;
+        if (o == t || !o->attached->hidden || !layers_meet(t, o)) continue;
         b2AABB ob;
         o->fixture->GetShape()->ComputeAABB(&ob, o->fixture->GetBody()->GetTransform(), 0);
         if (b2TestOverlap(t->reach, ob)) t->nearby.push_back({o, -1});

@@ -92,6 +92,7 @@ struct Collider::Impl : TransformListener {
   int registry = -1;         // index in the physics' list of colliders
   bool queued = false;
   bool circle = false;
+  uint16_t layer = 1, meets = 0xFFFF;  // the fixture's filter, kept here for the trigger pass
 
   BodyState* attached = nullptr;          // body holding the fixture
   std::unique_ptr<BodyState> own_static;  // used when no RigidBody is above the entity
