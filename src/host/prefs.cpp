@@ -546,7 +546,7 @@ struct Prefs::Impl {
     for (const auto* p : in_order) {
       const std::string& key = p->first;
       const std::optional<Entry>& entry = p->second;
-      if (entry && keep_aside.count(key)) {
+      if (entry && !keep_aside.empty() && keep_aside.count(key)) {
         const int kept = keep_row_aside(key, entry->type);
         if (kept < 0) return bail("cannot keep a replaced row aside");
         if (kept > 0) kept_now.push_back(key);
