@@ -7,6 +7,7 @@
 #include "host/app.h"
 #include "host/log.h"
 #include "world/atasco.h"
+#include "world/map_generator.h"
 #include "world/mini_magma_ball.h"
 
 using host::Vec2;
@@ -30,11 +31,13 @@ void Ball::OnStartup() {
     limiteInferior = e->ref();
   else
     host::log::warning("No se encontró el objeto con tag 'LimiteInferior'");
+  if (MapGenerator* m = world().find<MapGenerator>()) mapa = m;
   ultimaPosicion = position();
 }
 
 void Ball::OnPhysics() {
   if (!rb) return;
+  if (MapGenerator* m = mapa.get()) m->DevolverAlPozo(entity(), rb);
   host::Entity* arriba = limiteSuperior.get();
   host::Entity* abajo = limiteInferior.get();
   if (arriba && abajo) {

@@ -12,12 +12,15 @@
 
 class MiniMagmaBall;
 
+class MapGenerator;
+
 class Ball : public host::Component {
  public:
   float multiplicadorRebote = 1.0f;
   float impulsoAtasco = 2.0f;
   float tiempoParaImpulsar = 3.0f;
   host::EntityRef limiteSuperior;
+  host::Ref<MapGenerator> mapa;
   host::EntityRef limiteInferior;
   host::RigidBody* rb = nullptr;
   host::Vec2 ultimaPosicion;

@@ -144,3 +144,13 @@ void MapGenerator::OnFocus(bool focused) {
 }
 
 void MapGenerator::OnQuit() { GuardarMapa(); }
+
+bool MapGenerator::DevolverAlPozo(host::Entity& cuerpo, host::RigidBody* rb) const {
+  const host::Vec2 p = cuerpo.position();
+  const float primera = puntoInicial.x, ultima = puntoInicial.x + separacion * float(ancho - 1);
+  const float mitad = separacion * 0.5f;
+  if (!(p.x < primera - mitad || p.x > ultima + mitad)) return false;  // NaN stays where it is
+  cuerpo.set_position({p.x < primera ? primera : ultima, p.y});
+  if (rb) rb->set_velocity({0.0f, rb->velocity().y});
+  return true;
+}

@@ -9,6 +9,7 @@
 
 #include "host/entity.h"
 #include "host/math.h"
+#include "host/physics.h"
 #include "host/render.h"
 #include "host/task.h"
 #include "host/world.h"
@@ -68,6 +69,10 @@ class MapGenerator : public host::Component {
   const host::Template* ElegirBloquePorProbabilidad();
   void CambiarBioma();
   void DestruirBloquesFueraDeVista();
+  // A body whose centre has gone past the inner face of a bedrock wall (the grown pickaxe,
+  // squeezed against the wall, can be pushed through it and fall beside the shaft for good)
+  // goes back over the nearest column, its sideways speed stopped. True when it was moved.
+  bool DevolverAlPozo(host::Entity& cuerpo, host::RigidBody* rb) const;
   // False after a failed configuration check: the generator then stays idle.
   bool configurado() const { return configurado_; }
 

@@ -82,6 +82,7 @@ void Player::OnStartup() {
 
 void Player::OnPhysics() {
   if (!rb) return;
+  if (mapa) mapa->DevolverAlPozo(entity(), rb);
   const float dt = host::time().physics_step();
   if (gravedadExtra != 0.0f) rb->set_velocity(rb->velocity() + Vec2{0.0f, -1.0f} * gravedadExtra * dt);
 

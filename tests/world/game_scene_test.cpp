@@ -2,12 +2,14 @@
 // and a quit and restart on the same data that continues the same field.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <vector>
 
 #include "economy/keys.h"
 #include "host/render.h"
 #include "scenes/scenes.h"
+#include "scenes/world_balls.h"
 #include "scenes/world_content.h"
 #include "support/harness.h"
 #include "world/map_generator.h"
@@ -61,6 +63,49 @@ TEST(GameSceneWorld, PickaxeFallsThroughTheGrassIntoTheBiomes) {
   // The field stays bounded: about the view plus the look-ahead.
   auto* gen = game.world().find<MapGenerator>();
   EXPECT_LT(gen->entity().children().size(), 1200u);
+}
+
+// A pickaxe or ball pushed into or through a bedrock wall (the grown pickaxe squeezed against
+// it can be) comes back over the nearest column instead of falling beside the shaft for good.
+TEST(GameSceneWorld, BodiesPushedThroughAWallComeBackIntoTheShaft) {
+  testkit::TestGame game;
+  game.load_scene(scenes::kGameScene);
+  game.step();
+  MapGenerator* mapa = game.world().find<MapGenerator>();
+  host::Entity* pico = game.world().find_with_tag("Player");
+  ASSERT_TRUE(mapa && pico);
+  const float primera = mapa->puntoInicial.x;
+  const float ultima = primera + mapa->separacion * float(mapa->ancho - 1);
+  const float pared = mapa->separacion;  // a wall's centre is a column beyond the last one
+  host::Entity& bola = game.world().instantiate(*scenes::ball_template("SnowBall"), {0, 0});
+  game.step();  // the ball's start-up
+  struct Case {
+    const char* name;
+    float x, expect_x;
+  };
+  const Case cases[] = {
+      {"inside the right wall", ultima + pared, ultima},
+      {"beyond the right wall", ultima + 6.0f, ultima},
+      {"inside the left wall", primera - pared, primera},
+      {"far beyond the left wall", primera - 500.0f, primera},
+  };
+  for (host::Entity* cuerpo : {pico, &bola}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(cuerpo->name() + ", " + c.name);
+      const float y = host::Camera::main()->entity().position().y + 6.0f;  // clear of blocks
+      cuerpo->set_position({c.x, y});
+      cuerpo->get<host::RigidBody>()->set_velocity({c.x > ultima ? 3.0f : -3.0f, 0.0f});
+      game.step(3);  // frames of 1/60 s: at least one physics step
+      EXPECT_NEAR(cuerpo->position().x, c.expect_x, 0.05f);
+      EXPECT_LE(std::fabs(cuerpo->get<host::RigidBody>()->velocity().x), 0.5f);
+    }
+    // Inside the shaft, up to the walls' inner faces, nothing moves it.
+    for (const float x : {primera - pared * 0.5f, (primera + ultima) * 0.5f, ultima + pared * 0.5f}) {
+      cuerpo->set_position({x, 0.0f});
+      EXPECT_FALSE(mapa->DevolverAlPozo(*cuerpo, cuerpo->get<host::RigidBody>()));
+      EXPECT_EQ(cuerpo->position().x, x);
+    }
+  }
 }
 
 TEST(GameSceneWorld, QuitAndRestartContinueTheSameField) {
