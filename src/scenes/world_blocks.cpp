@@ -129,7 +129,7 @@ constexpr float kCrecimientoMineral = 0.1f;
 
 // Ore weights of the recipes are multiplied by their mineral's richness: the rarer minerals
 // pay for the dearer tiers and ball sets, so they are the richer veins where they occur.
-constexpr std::array<float, 5> kRiqueza{1.5f, 5.0f, 5.0f, 9.0f, 20.0f};
+constexpr std::array<float, 5> kRiqueza{1.5f, 7.0f, 7.0f, 18.0f, 50.0f};
 
 float Riqueza(const char* mineral) {
   for (size_t m = 0; m < keys::kWallet.size(); ++m)
