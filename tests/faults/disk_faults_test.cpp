@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -219,6 +220,32 @@ enum class Left { Nothing, ASave, AKilledSessionsLogWithoutItsShm };
   _exit(3);
 }
 
+// Runs `body` in a forked child that writes to the pipe end it is given (it exits with 0 when
+// it returns); hands back what it wrote and how it ended, as waitpid tells it.
+struct Child {
+  std::string out;
+  int status = -1;
+};
+template <class Body>
+Child RunInChild(Body&& body) {
+  Child c;
+  int fds[2];
+  if (pipe(fds) != 0) return c;
+  const pid_t pid = fork();
+  if (pid < 0) return c;
+  if (pid == 0) {
+    close(fds[0]);
+    body(fds[1]);
+    _exit(0);
+  }
+  close(fds[1]);
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) c.out.append(buf, size_t(n));
+  close(fds[0]);
+  if (waitpid(pid, &c.status, 0) != pid) c.status = -1;
+  return c;
+}
+
 class ReadOnlyDirTest : public ::testing::TestWithParam<Left> {};
 
 TEST_P(ReadOnlyDirTest, TheGameRunsOnWhatIsStoredAndChangesNoFile) {
@@ -233,20 +260,10 @@ TEST_P(ReadOnlyDirTest, TheGameRunsOnWhatIsStoredAndChangesNoFile) {
     cobre = wallet::Count(keys::kCobre);
   }
   if (GetParam() == Left::AKilledSessionsLogWithoutItsShm) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      PlayCommitAndDie(dir.path(), fds[1]);
-    }
-    close(fds[1]);
-    ASSERT_EQ(read(fds[0], &cobre, sizeof cobre), ssize_t(sizeof cobre));
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    const Child died = RunInChild([&](int fd) { PlayCommitAndDie(dir.path(), fd); });
+    ASSERT_TRUE(died.status >= 0 && WIFSIGNALED(died.status)) << died.status;
+    ASSERT_EQ(died.out.size(), sizeof cobre);
+    std::memcpy(&cobre, died.out.data(), sizeof cobre);
     ASSERT_GT(std::filesystem::file_size(dir.file("prefs.sqlite3-wal")), 0u);
     ASSERT_TRUE(std::filesystem::remove(dir.file("prefs.sqlite3-shm")));
     ASSERT_GT(cobre, 0);
@@ -256,25 +273,14 @@ TEST_P(ReadOnlyDirTest, TheGameRunsOnWhatIsStoredAndChangesNoFile) {
     files.emplace_back(e.path().string(), ReadFile(e.path().string()));
   ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
 
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(fds[0]);
-    std::string why = PlayOnReadOnly(dir.path(), cobre);
-    if (write(fds[1], why.data(), why.size()) < 0) _exit(3);
+  const Child played = RunInChild([&](int fd) {
+    const std::string why = PlayOnReadOnly(dir.path(), cobre);
+    if (write(fd, why.data(), why.size()) < 0) _exit(3);
     _exit(why.empty() ? 0 : 1);
-  }
-  close(fds[1]);
-  std::string why;
-  char buf[256];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) why.append(buf, size_t(n));
-  close(fds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  });
   chmod(dir.path().c_str(), 0700);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << why;
+  EXPECT_TRUE(played.status >= 0 && WIFEXITED(played.status) && WEXITSTATUS(played.status) == 0)
+      << played.out;
 
   size_t now = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
