@@ -482,12 +482,12 @@ void Physics::Impl::update_hidden(BodyState& s) {
   if (!s.rigid || !s.body) return;
   bool hide = s.kind == BodyKind::Moved && !s.colliders.empty();
   for (Collider::Impl* c : s.colliders)
-    hide = hide && c->fixture->IsSensor() && (c->fixture->GetFilterData().maskBits & dynamic_layers) == 0;
+    hide = hide && c->fixture->IsSensor() && (c->meets & dynamic_layers) == 0;
   if (hide == s.hidden) return;
   s.hidden = hide;
   s.body->SetEnabled(!s.off && !hide);
   if (!hide)
-    for (Collider::Impl* c : s.colliders) tree_layers |= c->fixture->GetFilterData().categoryBits;
+    for (Collider::Impl* c : s.colliders) tree_layers |= c->layer;
 }
 
 void Physics::Impl::build_collider(Collider::Impl* c) {
@@ -997,7 +997,7 @@ void Physics::Impl::find_manual_triggers() {
       t->nearby.clear();
       found.clear();
       // Nothing in the tree it could meet (the band limit meets only gems, all hidden): skip.
-      if ((t->fixture->GetFilterData().maskBits & tree_layers) != 0) world.QueryAABB(&query, t->reach);
+      if ((t->meets & tree_layers) != 0) world.QueryAABB(&query, t->reach);
       for (b2Fixture* f : found) {
         Collider::Impl* o = collider_of(f);
         if (o && o != t && f->GetBody()->GetType() != b2_dynamicBody &&
