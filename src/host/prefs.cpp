@@ -11,12 +11,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "host/aside.h"
 #include "host/log.h"
 
 namespace host {
@@ -39,23 +39,9 @@ const char* type_name(Prefs::Type t) {
   return "int";
 }
 
-bool file_exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
 bool file_has_bytes(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
-}
-
-std::string timestamp_now() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
 }
 
 // Failure of one attempt to open the file; `corrupt` means the file itself is unusable.
@@ -223,89 +209,139 @@ struct Prefs::Impl {
     return f;
   }
 
+  // Opening takes one of three paths: read-write (the usual one); read-only, for a file that
+  // refuses writes; and, when a read-only file's last session left commits in its -wal file,
+  // a copy in the temporary folder. Whichever path opened it, the file is then checked and
+  // read the same way, before anything is written to it.
   std::optional<OpenFailure> try_open(const std::string& path) {
     read_only = read_only_file(path);
-    int rc = SQLITE_OK;
-    int64_t app_id = 0, tables = 0, version = 0;
+    int64_t app_id = 0;
     if (!read_only) {
-      rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
-      if (rc != SQLITE_OK) return fail(rc, "cannot open " + path);
-      sqlite3_extended_result_codes(db, 1);
-      sqlite3_busy_timeout(db, 2000);
-      // The first read of the header is where a file that is not a database shows itself.
-      rc = query_int("PRAGMA application_id", &app_id);
-      // A WAL store's first read makes its shared-memory file; on a full disk that fails,
-      // and the store is read as it stands instead.
-      const int primary = rc & 0xff;
-      if (rc != SQLITE_OK && (primary == SQLITE_IOERR || primary == SQLITE_FULL) &&
-          ::access(path.c_str(), F_OK) == 0) {
-        read_only = true;
-        read_only_why = sqlite3_errmsg(db);
-      } else if (rc != SQLITE_OK) {
-        return fail(rc, "cannot read " + path, true);
-      }
+      if (auto f = open_read_write(path, &app_id)) return f;
     } else {
       read_only_why = "read-only";
     }
     LogCopy copy;
     if (read_only) {
-      // Read what is there and change nothing. A store in WAL mode needs its shared-memory
-      // file, which a read-only folder cannot hold once the game closed cleanly; then the
-      // file is read as it stands (it holds every commit after a clean close).
-      bool shared_memory_refused = false;
-      for (const char* mode : {"?mode=ro", "?immutable=1"}) {
-        close_db();
-        rc = sqlite3_open_v2((uri_path(path) + mode).c_str(), &db,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-        if (rc == SQLITE_OK) {
-          sqlite3_extended_result_codes(db, 1);
-          rc = query_int("PRAGMA application_id", &app_id);
-        }
-        const int primary = rc & 0xff;
-        if (primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY && primary != SQLITE_IOERR)
-          break;
-        shared_memory_refused = true;
-      }
-      // Not moved aside: a read-only or full disk is no proof that the file is damaged.
-      if (rc != SQLITE_OK) return fail(rc, "cannot read " + path);
-      // A session that crashed left commits in the -wal file, which the file alone does not
-      // hold. Without a -shm they can only be read from a copy the game may write: the
-      // store is read from one in the temporary folder, and the file stays as it is.
-      if (shared_memory_refused && file_has_bytes(path + "-wal")) {
-        close_db();
-        if (copy.make(path) &&
-            sqlite3_open_v2(copy.file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-            (sqlite3_extended_result_codes(db, 1),
-             query_int("PRAGMA application_id", &app_id)) == SQLITE_OK) {
-          read_only_why += "; what its last session left in " + path +
-                           "-wal was read from a copy";
-        } else {
-          close_db();
-          copy.remove();
-          read_only_why += "; what its last session left in " + path +
-                           "-wal cannot be read, so its last changes are missing";
-          rc = sqlite3_open_v2((uri_path(path) + "?immutable=1").c_str(), &db,
-                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-          if (rc == SQLITE_OK) {
-            sqlite3_extended_result_codes(db, 1);
-            rc = query_int("PRAGMA application_id", &app_id);
-          }
-          if (rc != SQLITE_OK) return fail(rc, "cannot read " + path);
-        }
-      }
+      if (auto f = open_read_only(path, copy, &app_id)) return f;
     }
+    bool fresh = false;
+    if (auto f = check(path, app_id, &fresh)) return f;
+    // Read everything before the first write (the journal mode is one), so a file that turns
+    // out unusable is moved aside exactly as it was found.
+    if (!fresh) {
+      if (auto f = load(path)) return f;
+    }
+    if (read_only) return settle_read_only(path, copy);
+    if (auto f = set_up_journal(path)) return f;
+    if (fresh) return create(path);
+    return std::nullopt;
+  }
+
+  std::optional<OpenFailure> open_read_write(const std::string& path, int64_t* app_id) {
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot open " + path);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    // The first read of the header is where a file that is not a database shows itself.
+    rc = query_int("PRAGMA application_id", app_id);
+    // A WAL store's first read makes its shared-memory file; on a full disk that fails,
+    // and the store is read as it stands instead.
+    const int primary = rc & 0xff;
+    if (rc != SQLITE_OK && (primary == SQLITE_IOERR || primary == SQLITE_FULL) &&
+        ::access(path.c_str(), F_OK) == 0) {
+      read_only = true;
+      read_only_why = sqlite3_errmsg(db);
+    } else if (rc != SQLITE_OK) {
+      return fail(rc, "cannot read " + path, true);
+    }
+    return std::nullopt;
+  }
+
+  // Opens `path` read-only through a URI with `mode` and reads its header.
+  int open_uri(const std::string& path, const char* mode, int64_t* app_id) {
+    int rc = sqlite3_open_v2((uri_path(path) + mode).c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_extended_result_codes(db, 1);
+      rc = query_int("PRAGMA application_id", app_id);
+    }
+    return rc;
+  }
+
+  // Read what is there and change nothing. A store in WAL mode needs its shared-memory file,
+  // which a read-only folder cannot hold once the game closed cleanly; then the file is read
+  // as it stands (it holds every commit after a clean close).
+  std::optional<OpenFailure> open_read_only(const std::string& path, LogCopy& copy,
+                                            int64_t* app_id) {
+    int rc = SQLITE_OK;
+    bool shared_memory_refused = false;
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+      close_db();
+      rc = open_uri(path, mode, app_id);
+      const int primary = rc & 0xff;
+      if (primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY && primary != SQLITE_IOERR)
+        break;
+      shared_memory_refused = true;
+    }
+    // Not moved aside: a read-only or full disk is no proof that the file is damaged.
+    if (rc != SQLITE_OK) return fail(rc, "cannot read " + path);
+    if (shared_memory_refused && file_has_bytes(path + "-wal")) return open_copy(path, copy, app_id);
+    return std::nullopt;
+  }
+
+  // A session that crashed left commits in the -wal file, which the file alone does not hold.
+  // Without a -shm they can only be read from a copy the game may write: the store is read
+  // from one in the temporary folder, and the file stays as it is.
+  std::optional<OpenFailure> open_copy(const std::string& path, LogCopy& copy, int64_t* app_id) {
+    close_db();
+    if (copy.make(path) &&
+        sqlite3_open_v2(copy.file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        (sqlite3_extended_result_codes(db, 1), query_int("PRAGMA application_id", app_id)) ==
+            SQLITE_OK) {
+      read_only_why += "; what its last session left in " + path + "-wal was read from a copy";
+      return std::nullopt;
+    }
+    close_db();
+    copy.remove();
+    read_only_why += "; what its last session left in " + path +
+                     "-wal cannot be read, so its last changes are missing";
+    if (int rc = open_uri(path, "?immutable=1", app_id); rc != SQLITE_OK)
+      return fail(rc, "cannot read " + path);
+    return std::nullopt;
+  }
+
+  // Read from a copy: the session keeps a handle on the file itself (never written) and
+  // drops the copy.
+  std::optional<OpenFailure> settle_read_only(const std::string& path, LogCopy& copy) {
+    if (!copy.dir.empty()) {
+      close_db();
+      copy.remove();
+      int rc = sqlite3_open_v2((uri_path(path) + "?immutable=1").c_str(), &db,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+      if (rc != SQLITE_OK) return fail(rc, "cannot read " + path);
+    }
+    log::error("preference store " + path + " cannot be written (" + read_only_why +
+               "): the game runs on what it holds, and nothing played now is saved");
+    return std::nullopt;
+  }
+
+  // Whether the opened file is a store of ours and whole; `fresh` when it holds nothing yet.
+  std::optional<OpenFailure> check(const std::string& path, int64_t app_id, bool* fresh) {
+    int64_t tables = 0, version = 0;
+    int rc = SQLITE_OK;
     if ((rc = query_int("SELECT count(*) FROM sqlite_schema", &tables)) != SQLITE_OK)
       return fail(rc, "cannot read " + path, true);
     if ((rc = query_int("PRAGMA user_version", &version)) != SQLITE_OK)
       return fail(rc, "cannot read " + path, true);
 
-    bool fresh = tables == 0 && app_id == 0;
-    if (!fresh && app_id != kApplicationId) {
+    *fresh = tables == 0 && app_id == 0;
+    if (!*fresh && app_id != kApplicationId) {
       close_db();
       return OpenFailure{path + " is a database of another program, not a preference store", true};
     }
-    if (!fresh && version > kSchemaVersion) {
+    if (!*fresh && version > kSchemaVersion) {
       // Made by a newer game: leave it alone rather than move a good store aside.
       close_db();
       return OpenFailure{
@@ -314,51 +350,40 @@ struct Prefs::Impl {
     // A file that reads as an empty database but has bytes (a store cut short, a damaged
     // first page) is checked too: a store built on top of it would fail the check at the
     // next start and take everything played meanwhile aside with it.
-    if (!fresh || file_has_bytes(path)) {
-      sqlite3_stmt* st = nullptr;
-      // The full check, not the quick one: a key index that misses rows passes the quick
-      // check, and then a write of such a key adds a second row that a reopen may read
-      // instead of the one written. The store is small, so the cost is too.
-      rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
-      if (rc != SQLITE_OK) return fail(rc, "cannot check " + path, true);
-      std::string verdict;
-      rc = sqlite3_step(st);
-      if (rc == SQLITE_ROW) {
-        auto* t = sqlite3_column_text(st, 0);
-        verdict = t ? reinterpret_cast<const char*>(t) : "";
-        int more = 0;  // one line is enough for the log
-        while (sqlite3_step(st) == SQLITE_ROW) ++more;
-        if (more) verdict += " (and " + std::to_string(more) + " more problems)";
-      }
-      sqlite3_finalize(st);
-      if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, "cannot check " + path, true);
-      if (verdict != "ok") {
-        close_db();
-        return OpenFailure{path + " failed its integrity check: " + verdict, true};
-      }
-    }
-    // Read everything before the first write (the journal mode is one), so a file that turns
-    // out unusable is moved aside exactly as it was found.
-    if (!fresh) {
-      if (auto f = load(path)) return f;
-    }
-    if (read_only && !copy.dir.empty()) {
-      // Read: the session keeps a handle on the file itself (never written) and drops the copy.
-      close_db();
-      copy.remove();
-      rc = sqlite3_open_v2((uri_path(path) + "?immutable=1").c_str(), &db,
-                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-      if (rc != SQLITE_OK) return fail(rc, "cannot read " + path);
-    }
-    if (read_only) {
-      log::error("preference store " + path + " cannot be written (" + read_only_why +
-                 "): the game runs on what it holds, and nothing played now is saved");
-      return std::nullopt;
-    }
+    if (!*fresh || file_has_bytes(path)) return check_integrity(path);
+    return std::nullopt;
+  }
 
-    // WAL with full sync: a commit is on disk when it returns, and a kill mid-commit leaves
-    // the previous state intact.
+  std::optional<OpenFailure> check_integrity(const std::string& path) {
+    sqlite3_stmt* st = nullptr;
+    // The full check, not the quick one: a key index that misses rows passes the quick
+    // check, and then a write of such a key adds a second row that a reopen may read
+    // instead of the one written. The store is small, so the cost is too.
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot check " + path, true);
+    std::string verdict;
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      auto* t = sqlite3_column_text(st, 0);
+      verdict = t ? reinterpret_cast<const char*>(t) : "";
+      int more = 0;  // one line is enough for the log
+      while (sqlite3_step(st) == SQLITE_ROW) ++more;
+      if (more) verdict += " (and " + std::to_string(more) + " more problems)";
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, "cannot check " + path, true);
+    if (verdict != "ok") {
+      close_db();
+      return OpenFailure{path + " failed its integrity check: " + verdict, true};
+    }
+    return std::nullopt;
+  }
+
+  // WAL with full sync: a commit is on disk when it returns, and a kill mid-commit leaves the
+  // previous state intact.
+  std::optional<OpenFailure> set_up_journal(const std::string& path) {
     std::string mode;
+    int rc = SQLITE_OK;
     {
       sqlite3_stmt* st = nullptr;
       rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
@@ -377,22 +402,23 @@ struct Prefs::Impl {
       return fail(rc, "cannot set up " + path);
     wal = mode == "wal";
     synced = true;
+    return std::nullopt;
+  }
 
-    if (fresh) {
-      std::string sql =
-          "BEGIN;"
-          "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
-          "PRAGMA application_id=" +
-          std::to_string(kApplicationId) +
-          ";"
-          "PRAGMA user_version=" +
-          std::to_string(kSchemaVersion) +
-          ";"
-          "COMMIT;";
-      if ((rc = exec(sql.c_str())) != SQLITE_OK) {
-        exec("ROLLBACK");
-        return fail(rc, "cannot create " + path);
-      }
+  std::optional<OpenFailure> create(const std::string& path) {
+    std::string sql =
+        "BEGIN;"
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
+        "PRAGMA application_id=" +
+        std::to_string(kApplicationId) +
+        ";"
+        "PRAGMA user_version=" +
+        std::to_string(kSchemaVersion) +
+        ";"
+        "COMMIT;";
+    if (int rc = exec(sql.c_str()); rc != SQLITE_OK) {
+      exec("ROLLBACK");
+      return fail(rc, "cannot create " + path);
     }
     return std::nullopt;
   }
@@ -632,24 +658,18 @@ bool Prefs::open(const std::string& path, std::string* error) {
   auto failure = impl_->try_open(path);
   if (failure && failure->corrupt) {
     // Never delete what may be a player's only save: move the file (and its journals) aside.
-    std::string stamp = timestamp_now();
-    std::string aside = path + ".corrupt-" + stamp;
-    for (int n = 2; file_exists(aside); ++n)
-      aside = path + ".corrupt-" + stamp + "-" + std::to_string(n);
-    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+    std::string why;
+    std::optional<std::string> aside = move_aside(path, &why);
+    if (!aside) {
       std::string msg = "preference store " + path + " is unusable (" + failure->message +
-                        ") and could not be moved aside";
+                        ") and could not be moved aside (" + why + ")";
       log::error(msg);
       if (error) *error = msg;
       path_.clear();
       return false;
     }
-    for (const char* side : {"-wal", "-shm", "-journal"}) {
-      std::string from = path + side;
-      if (file_exists(from)) std::rename(from.c_str(), (aside + side).c_str());
-    }
     log::error("preference store " + path + " is unusable (" + failure->message +
-               "); moved it to " + aside + " and started a fresh store");
+               "); moved it to " + *aside + " and started a fresh store");
     impl_ = std::make_unique<Impl>();
     failure = impl_->try_open(path);
   }

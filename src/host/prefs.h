@@ -31,7 +31,7 @@ class Prefs {
   Prefs& operator=(const Prefs&) = delete;
 
   // Opens (or creates) the store file. A file that is not a valid store is moved aside as
-  // FILE.corrupt-YYYYmmdd-HHMMSS, reported, and a fresh store is started. Returns false with
+  // FILE.corrupt-YYYYmmdd-HHMMSS (UTC), reported, and a fresh store is started. Returns false with
   // `error` set only when no store can be opened at all. A store that cannot be written (a
   // read-only folder, a disk too full for its journal files) is opened read-only: it reads as
   // it stands, says so once, and every commit fails quietly.

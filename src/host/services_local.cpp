@@ -8,11 +8,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <stdexcept>
 
 #include "host/app.h"
+#include "host/aside.h"
 #include "host/log.h"
 #include "host/services_screens.h"
 
@@ -30,15 +29,6 @@ int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
-}
-
-std::string stamp_for_file() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
 }
 
 // A prepared statement that finalises itself.
@@ -139,16 +129,15 @@ struct LocalGameServices::Impl {
     }
     if (open_at(path)) return;
     // Not a usable profile: keep the file aside untouched and start a new one.
-    std::string aside = path + ".corrupt-" + stamp_for_file();
-    std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    if (ec) {
-      log::error("Game services profile " + path + " cannot be opened (" + ec.message() +
+    std::string why;
+    std::optional<std::string> aside = move_aside(path, &why);
+    if (!aside) {
+      log::error("Game services profile " + path + " cannot be opened (" + why +
                  "); running on a temporary profile");
       open_at(":memory:");
       return;
     }
-    log::error("Game services profile " + path + " was unreadable; kept as " + aside +
+    log::error("Game services profile " + path + " was unreadable; kept as " + *aside +
                " and a new profile started");
     if (!open_at(path)) {
       log::error("Game services profile " + path + " cannot be created; running on a temporary profile");
