@@ -6,6 +6,7 @@
 #include <string>
 
 #include "economy/keys.h"
+#include "economy/purchase.h"
 #include "host/app.h"
 #include "host/log.h"
 #include "menus/menui.h"
@@ -212,6 +213,8 @@ void UIScript::checkMinerals() {
   if (coin == 5) p.set_int(keys::kAutoCollector, 1);
 }
 
+purchase::Voice UIScript::BuyerVoice() const { return {audioSource.get(), clipUpgrade, clipWrong}; }
+
 void UIScript::PlayClip(const host::ClipPtr& clip) {
   if (!audioSource || !clip) return;
   audioSource->clip = clip;
@@ -244,14 +247,10 @@ void UIScript::UpgradeDuration(const char* key, const std::vector<Tier>& list,
   while (i < list.size() && list[i].value != current) ++i;
   if (i >= list.size() || i + 1 == list.size()) return;  // unknown value, or the top tier
   const Tier& next = list[i + 1];
-  if (!wallet::CanAfford(next.requiredMaterial, next.cost)) {
-    PlayClip(clipWrong);
+  if (!purchase::Buy({next.requiredMaterial, next.cost, true,
+                      [&] { host::prefs().set_int(key, next.value); }},
+                     BuyerVoice(), this))
     return;
-  }
-  PlayClip(clipUpgrade);
-  p.set_int(key, next.value);
-  wallet::Charge(next.requiredMaterial, next.cost);
-  UpdateUI();
   SetText(durationLabel, Seconds(p.get_int(key, 5)));
 }
 
@@ -268,22 +267,21 @@ void UIScript::UpgradeCoin() {
   while (i < coinUpgrades.size() && coinUpgrades[i].value != current) ++i;
   if (i >= coinUpgrades.size() || i + 1 == coinUpgrades.size()) return;
   const CoinUpgrade& next = coinUpgrades[i + 1];
-  if (!wallet::CanAfford(next.requiredMaterial, next.cost) ||
-      !(p.get_float(keys::kSizeCoin, 0.0f) < 0.6f)) {
-    PlayClip(clipWrong);
-    return;
-  }
-  int previous = p.get_int(keys::kCoinCollector, 0);
-  PlayClip(clipUpgrade);
-  p.set_int(keys::kCoinCollector, next.value);
-  // Tier 5 turns on the auto-collector, so the collector shrinks back.
-  p.set_float(keys::kSizeCoin, previous == 4 ? 0.1f : p.get_float(keys::kSizeCoin, 0.0f) + 0.1f);
-  wallet::Charge(next.requiredMaterial, next.cost);
-  if (CoinCollector) {
-    float s = p.get_float(keys::kSizeCoin, 0.0f);
-    CoinCollector->set_local_scale(host::Vec2{s, s});
-  }
-  UpdateUI();
+  const int previous = current;
+  purchase::Buy({next.requiredMaterial, next.cost, p.get_float(keys::kSizeCoin, 0.0f) < 0.6f,
+                 [&] {
+                   p.set_int(keys::kCoinCollector, next.value);
+                   // Tier 5 turns on the auto-collector, so the collector shrinks back.
+                   p.set_float(keys::kSizeCoin,
+                               previous == 4 ? 0.1f : p.get_float(keys::kSizeCoin, 0.0f) + 0.1f);
+                 },
+                 [&] {
+                   if (CoinCollector) {
+                     float s = p.get_float(keys::kSizeCoin, 0.0f);
+                     CoinCollector->set_local_scale(host::Vec2{s, s});
+                   }
+                 }},
+                BuyerVoice(), this);
 }
 
 void UIScript::AppearPanel() {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "economy/purchase.h"
 #include "host/anim.h"
 #include "host/audio.h"
 #include "host/entity.h"
@@ -144,6 +145,7 @@ class UIScript : public host::Component {
   void ShowMax(const host::Ref<host::Animator>& icon, const host::Ref<host::Label>& price,
                const host::Ref<host::Button>& button);
   void PlayClip(const host::ClipPtr& clip);
+  purchase::Voice BuyerVoice() const;
   // Fires the common part of an ability; false (refused) while its bar is below full.
   bool Refused(const host::Ref<host::Image>& bar);
   void AfterFiring(const host::Ref<host::Image>& bar, float& menuTimer);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "economy/keys.h"
+#include "economy/purchase.h"
 #include "economy/ui_script.h"
 #include "host/app.h"
 #include "host/log.h"
@@ -342,23 +343,17 @@ void Menui::SpawnSnow(const std::string& ballName, const std::string& Mineral,
     L = 0;
   }
   if (L < kNivelMaximo) {
-    const int P = PrecioBola(L);
-    host::ClipPtr clip = clipWrong;
-    if (wallet::CanAfford(Mineral, P)) {
-      if (ball) {
-        host::Vec2 donde = player ? player->position() : host::Vec2{};
-        world().instantiate(*ball, donde, 0.0f);
-      }
-      prefs.set_int(ballName, L + 1);
-      wallet::Charge(Mineral, P);
-      if (uIScript) uIScript->UpdateUI();
-      UpdatePrice(ballName, textPrice, Boton, mineral);
-      clip = clipUpgrade;
-    }
-    if (audioSource) {
-      audioSource->clip = clip;
-      audioSource->play();
-    }
+    const bool bought = purchase::Buy(
+        {Mineral, PrecioBola(L), true,
+         [&] {
+           if (ball) {
+             host::Vec2 donde = player ? player->position() : host::Vec2{};
+             world().instantiate(*ball, donde, 0.0f);
+           }
+           prefs.set_int(ballName, L + 1);
+         }},
+        {audioSource.get(), clipUpgrade, clipWrong}, uIScript.get());
+    if (bought) UpdatePrice(ballName, textPrice, Boton, mineral);
   }
   if (keys::GetInt(ballName.c_str()) == kNivelMaximo) {
     const int indice = IndiceBola(ballName);

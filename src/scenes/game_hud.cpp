@@ -9,7 +9,7 @@
 #include "host/ui_feedback.h"
 #include "scenes/hud_anchor.h"
 #include "scenes/hud_parts.h"
-#include "scenes/hud_tiers.h"
+#include "scenes/tiers.h"
 #include "scenes/hud_widgets.h"
 #include "scenes/scenes.h"
 #include "scenes/style.h"
@@ -64,13 +64,6 @@ class FirstDiveHint : public host::Component {
     if (auto* ui = entity().get<UIScript>()) ui->MostrarTextoPowerUp(kHint);
   }
 };
-
-template <class Tier, size_t N>
-std::vector<Tier> ToList(const std::array<DurationTier, N>& t) {
-  std::vector<Tier> out;
-  for (const DurationTier& d : t) out.push_back(Tier{d.value, d.cost, d.requiredMaterial});
-  return out;
-}
 
 void BuildWallet(host::World& w, UIScript& ui, UIManager& targets, host::Entity* hudRoot) {
   hud::Panel(w, "Monedero", hudRoot, {kWalletCenterX, kWalletY},
@@ -172,10 +165,10 @@ void build_game_hud(host::World& world, GameScene& scene) {
   std::vector<host::TexturePtr> tnts = tnt_sprites();
   for (int t = 0; t <= 6; ++t)
     ui.Tnts.push_back(t < int(tnts.size()) && tnts[size_t(t)] ? tnts[size_t(t)] : art::tnt_icon(t));
-  ui.bigUpgrades = ToList<UIScript::UpgradeLevel>(kBigTiers);
-  ui.fastUpgrades = ToList<UIScript::FastUpgrade>(kFastTiers);
-  ui.splitterUpgrades = ToList<UIScript::SplitterUpgrade>(kSplitterTiers);
-  ui.coinUpgrades = ToList<UIScript::CoinUpgrade>(kCoinTiers);
+  ui.bigUpgrades = big_upgrades();
+  ui.fastUpgrades = fast_upgrades();
+  ui.splitterUpgrades = splitter_upgrades();
+  ui.coinUpgrades = coin_upgrades();
 
   auto& targets = Node(world, "UIManager", &hudRoot, {0.0f, 0.0f}).add<UIManager>();
   // The wallet strip and the pause button stay against the top of the screen.

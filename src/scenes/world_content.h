@@ -1,5 +1,5 @@
 // World content of the game scene: block kinds, biomes, the grass and bedrock templates, the
-// pickaxe and TNT tiers, the seven TNT charges and the effect templates. Built once per
+// pickaxe, the seven TNT charges and the effect templates (tiers in scenes/tiers.h). Built once per
 // process; templates keep their addresses for the life of the program.
 #pragma once
 
@@ -48,12 +48,6 @@ const WorldTemplates& world_templates();
 
 // The seven TNT charge templates, indexed by "TipoTNT" (for the TNT ability).
 const std::array<const host::Template*, 7>& tnt_templates();
-
-// Tier lists, priced to match the HUD's fixed labels.
-std::vector<Player::PickaxeUpgrade> pickaxe_upgrades();
-std::vector<Player::TNTUpgrade> tnt_upgrades();
-std::vector<host::TexturePtr> pickaxe_sprites();  // tiers 0 to 5
-std::vector<host::TexturePtr> tnt_sprites();      // tiers 0 to 6
 
 // Background colour of each colour group (biomes 0-3, 4-7, 8-11, 12-13, 14-15, 16+).
 const std::array<host::Color, 6>& background_colors();

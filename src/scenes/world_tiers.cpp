@@ -1,4 +1,4 @@
-// Pickaxe and TNT tiers, the seven TNT charges of the TNT ability, and the pickaxe template.
+// The seven TNT charges of the TNT ability and the pickaxe template, both from the tier tables.
 #include <deque>
 #include <string>
 
@@ -7,17 +7,12 @@
 #include "host/audio.h"
 #include "host/physics.h"
 #include "host/render.h"
-#include "scenes/hud_tiers.h"
 #include "scenes/style.h"
+#include "scenes/tiers.h"
 #include "scenes/world_content.h"
 #include "world/bloques.h"
 
 namespace scenes {
-
-namespace {
-// Blast radius per TNT tier: each tier reaches about a quarter block further.
-constexpr std::array<float, 7> kRadioCarga{1.3f, 1.6f, 1.9f, 2.2f, 2.6f, 3.0f, 3.5f};
-}  // namespace
 
 void AgregarCargasTNT(WorldTemplates& wt, std::deque<host::Template>& store) {
   for (int tier = 0; tier < 7; ++tier) {
@@ -39,7 +34,7 @@ void AgregarCargasTNT(WorldTemplates& wt, std::deque<host::Template>& store) {
                        b.esTNT = true;
                        // The charge waits for its fuse: contacts do not set it off.
                        b.explotarSoloConTimer = true;
-                       b.radioExplosion = kRadioCarga[size_t(tier)];
+                       b.radioExplosion = kTntTiers[size_t(tier)].blastRadius;
                        b.bx2d = &box;
                        b.explosionSound = art::sound("explosion_player_tnt");
                        b.explosionEffectPrefab = t.explosion;
@@ -75,42 +70,12 @@ void AgregarPico(WorldTemplates& wt, std::deque<host::Template>& store) {
                      p.clipWrong = art::sound("wrong");
                      p.spritesPickaxe = pickaxe_sprites();
                      p.upgrades = pickaxe_upgrades();
+                     p.danoPorTipo = pickaxe_damage();
                      p.tntUpgrades = tnt_upgrades();
                      p.colores = background_colors();
                      p.giroRebote = 240.0f;
                    }});
   wt.pico = &store.back();
-}
-
-std::vector<Player::PickaxeUpgrade> pickaxe_upgrades() {
-  std::vector<Player::PickaxeUpgrade> out;
-  for (size_t k = 0; k < kPickaxeTiers.size(); ++k) {
-    const PickaxeTier& t = kPickaxeTiers[k];
-    out.push_back({t.damage, art::pickaxe_texture(int(k) + 1), t.price.requiredMaterial,
-                   t.price.cost, t.price.nextPriceText});
-  }
-  return out;
-}
-
-std::vector<Player::TNTUpgrade> tnt_upgrades() {
-  std::vector<Player::TNTUpgrade> out;
-  for (size_t k = 0; k < kTntTiers.size(); ++k) {
-    const TierPrice& t = kTntTiers[k];
-    out.push_back({t.cost, t.requiredMaterial, t.nextPriceText, art::tnt_charge_texture(int(k) + 1)});
-  }
-  return out;
-}
-
-std::vector<host::TexturePtr> pickaxe_sprites() {
-  std::vector<host::TexturePtr> out;
-  for (int i = 0; i < art::kPickaxeTiers; ++i) out.push_back(art::pickaxe_texture(i));
-  return out;
-}
-
-std::vector<host::TexturePtr> tnt_sprites() {
-  std::vector<host::TexturePtr> out;
-  for (int i = 0; i < art::kTntTiers; ++i) out.push_back(art::tnt_charge_texture(i));
-  return out;
 }
 
 }  // namespace scenes

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "economy/keys.h"
+#include "economy/purchase.h"
 #include "economy/ui_script.h"
 #include "host/app.h"
 #include "host/log.h"
@@ -16,11 +17,6 @@
 #include "world/map_generator.h"
 
 using host::Vec2;
-
-namespace {
-// Damage of each stored pickaxe tier at start-up.
-constexpr int kDanoPorTipo[6] = {3, 9, 15, 21, 27, 33};
-}  // namespace
 
 int Player::GrupoColor(int i) {
   if (i < 0) return -1;
@@ -74,8 +70,8 @@ void Player::OnStartup() {
   }
 
   const int tipo = prefs.get_int(keys::kTipoPico);
-  if (tipo >= 0 && tipo <= 5) {
-    UIScript::PicoDamage = kDanoPorTipo[tipo];
+  if (tipo >= 0 && tipo < int(danoPorTipo.size())) {
+    UIScript::PicoDamage = danoPorTipo[size_t(tipo)];
     if (sp && size_t(tipo) < spritesPickaxe.size()) sp->texture = spritesPickaxe[size_t(tipo)];
   }
 }
@@ -199,30 +195,21 @@ host::Task Player::PasosDeFundidos() {
   }
 }
 
-namespace {
-void Sonar(host::AudioSource* source, const host::ClipPtr& clip) {
-  if (source && clip) source->play_one_shot(clip);
-}
-}  // namespace
-
 void Player::UpdatePickaxe() {
   auto& prefs = host::prefs();
   const int a = prefs.get_int(keys::kTipoPico);
   if (a < 0 || a >= int(upgrades.size())) return;
   const PickaxeUpgrade& tier = upgrades[size_t(a)];
-  if (prefs.get_int(tier.requiredMaterial) < tier.cost) {
-    Sonar(audioSource, clipWrong);
-    return;
-  }
-  Sonar(audioSource, clipUpgrade);
-  prefs.set_int(keys::kTipoPico, a + 1);
-  prefs.set_int(tier.requiredMaterial, prefs.get_int(tier.requiredMaterial) - tier.cost);
-  UIScript::PicoDamage = tier.damage;
-  if (sp && tier.sprite) sp->texture = tier.sprite;
-  if (!tier.nextPriceText.empty())
-    if (host::Label* l = textPickaxe.get()) l->text = tier.nextPriceText;
-  if (UIScript* ui = uIScript.get()) ui->UpdateUI();
-  if (prefs.get_int(keys::kTipoPico) == 5)
+  const bool bought = purchase::Buy(
+      {tier.requiredMaterial, tier.cost, true, [a] { host::prefs().set_int(keys::kTipoPico, a + 1); },
+       [&] {
+         UIScript::PicoDamage = tier.damage;
+         if (sp && tier.sprite) sp->texture = tier.sprite;
+         if (!tier.nextPriceText.empty())
+           if (host::Label* l = textPickaxe.get()) l->text = tier.nextPriceText;
+       }},
+      {audioSource, clipUpgrade, clipWrong, /*one_shot=*/true}, uIScript.get());
+  if (bought && prefs.get_int(keys::kTipoPico) == 5)
     if (LogrosLeader* l = LogrosLeader::instanceLeader) l->GodPickaxe();
 }
 
@@ -231,16 +218,13 @@ void Player::UpdateTNT() {
   const int a = prefs.get_int(keys::kTipoTNT);
   if (a < 0 || a >= int(tntUpgrades.size())) return;
   const TNTUpgrade& tier = tntUpgrades[size_t(a)];
-  if (prefs.get_int(tier.requiredMaterial) < tier.cost) {
-    Sonar(audioSource, clipWrong);
-    return;
-  }
-  Sonar(audioSource, clipUpgrade);
-  prefs.set_int(keys::kTipoTNT, a + 1);
-  prefs.set_int(tier.requiredMaterial, prefs.get_int(tier.requiredMaterial) - tier.cost);
-  if (!tier.nextPriceText.empty())
-    if (host::Label* l = textTNT.get()) l->text = tier.nextPriceText;
-  if (UIScript* ui = uIScript.get()) ui->UpdateUI();
-  if (prefs.get_int(keys::kTipoTNT) == 6)
+  const bool bought = purchase::Buy(
+      {tier.requiredMaterial, tier.cost, true, [a] { host::prefs().set_int(keys::kTipoTNT, a + 1); },
+       [&] {
+         if (!tier.nextPriceText.empty())
+           if (host::Label* l = textTNT.get()) l->text = tier.nextPriceText;
+       }},
+      {audioSource, clipUpgrade, clipWrong, /*one_shot=*/true}, uIScript.get());
+  if (bought && prefs.get_int(keys::kTipoTNT) == 6)
     if (LogrosLeader* l = LogrosLeader::instanceLeader) l->BoomMaster();
 }

@@ -43,6 +43,7 @@ class Player : public host::Component {
   host::Vec2 ultimaPosicion;
   float tiempoSinMoverse = 0.0f;
   std::vector<host::TexturePtr> spritesPickaxe;  // tier 0 to 5
+  std::vector<int> danoPorTipo;                  // damage at each stored tier, 0 to 5
   host::Sprite* sp = nullptr;
   host::Ref<MapGenerator> mapa;
   int FirstPickaxe = 0;

@@ -6,7 +6,7 @@
 #include "economy/keys.h"
 #include "economy/ui_script.h"
 #include "economy_fixture.h"
-#include "scenes/hud_tiers.h"
+#include "scenes/tiers.h"
 #include "world/player.h"
 
 namespace economy_test {
@@ -122,12 +122,12 @@ class Purchases : public GameSceneTest {
 };
 
 const Purchase kPurchases[] = {
-    {"picoButton", keys::kTipoPico, 2, 3, keys::kOro, scenes::kPickaxeTiers[2].price.cost},
-    {"tntButton", keys::kTipoTNT, 3, 4, keys::kOro, scenes::kTntTiers[3].cost},
-    {"Bigbutton", keys::kBig, 10, 15, keys::kRubi, scenes::kBigTiers[2].cost},
-    {"Fastbutton", keys::kFast, 15, 20, keys::kOro, scenes::kFastTiers[3].cost},
-    {"Splittebutton", keys::kSplitter, 20, 25, keys::kDiamante, scenes::kSplitterTiers[4].cost},
-    {"coinButton", keys::kCoinCollector, 1, 2, keys::kRubi, scenes::kCoinTiers[2].cost},
+    {"picoButton", keys::kTipoPico, 2, 3, keys::kOro, scenes::kPickaxeTiers[3].price.cost},
+    {"tntButton", keys::kTipoTNT, 3, 4, keys::kOro, scenes::kTntTiers[4].price.cost},
+    {"Bigbutton", keys::kBig, 10, 15, keys::kRubi, scenes::kBigTiers[2].price.cost},
+    {"Fastbutton", keys::kFast, 15, 20, keys::kOro, scenes::kFastTiers[3].price.cost},
+    {"Splittebutton", keys::kSplitter, 20, 25, keys::kDiamante, scenes::kSplitterTiers[4].price.cost},
+    {"coinButton", keys::kCoinCollector, 1, 2, keys::kRubi, scenes::kCoinTiers[2].price.cost},
 };
 
 TEST_F(Purchases, ExactWalletBuysRefusedWritesNothing) {
@@ -155,7 +155,7 @@ TEST_F(Purchases, ExactWalletBuysRefusedWritesNothing) {
   EXPECT_EQ(label("TimeFast"), "20 s");
   EXPECT_EQ(label("TimeSplitter"), "25 s");
   EXPECT_FLOAT_EQ(prefs().get_float(keys::kSizeCoin), 0.3f);
-  EXPECT_EQ(UIScript::PicoDamage, scenes::kPickaxeTiers[2].damage);
+  EXPECT_EQ(UIScript::PicoDamage, scenes::kPickaxeTiers[3].damage);
 }
 
 class LastTiers : public GameSceneTest {
@@ -201,7 +201,7 @@ class CollectorTier4 : public GameSceneTest {
   void Seed(host::Prefs& p) override {
     p.set_int(keys::kCoinCollector, 4);
     p.set_float(keys::kSizeCoin, 0.5f);
-    p.set_int(keys::kEsmeralda, scenes::kCoinTiers[5].cost);
+    p.set_int(keys::kEsmeralda, scenes::kCoinTiers[5].price.cost);
   }
 };
 
@@ -229,7 +229,7 @@ class CollectorSizeNotANumber : public GameSceneTest {
   void Seed(host::Prefs& p) override {
     p.set_int(keys::kCoinCollector, 2);
     p.set_float(keys::kSizeCoin, std::numeric_limits<float>::quiet_NaN());
-    p.set_int(scenes::kCoinTiers[3].requiredMaterial, scenes::kCoinTiers[3].cost);
+    p.set_int(scenes::kCoinTiers[3].price.requiredMaterial, scenes::kCoinTiers[3].price.cost);
   }
 };
 

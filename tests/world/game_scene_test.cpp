@@ -9,6 +9,7 @@
 #include "economy/keys.h"
 #include "host/render.h"
 #include "scenes/scenes.h"
+#include "scenes/tiers.h"
 #include "scenes/world_balls.h"
 #include "scenes/world_content.h"
 #include "support/harness.h"
@@ -41,10 +42,17 @@ TEST(GameSceneWorld, ContentIsCompleteAndNamedUniquely) {
   for (const host::Template* t : wt.tnt) EXPECT_NE(t, nullptr);
   // Deeper biomes take longer to dig: a kind's life grows with the biome index.
   EXPECT_LT(scenes::vida_en_bioma(kinds[8], 3), scenes::vida_en_bioma(kinds[8], 10));
-  // Tiers agree with the start-up damage table.
+  // A start-up at tier k and the purchase of tier k give the same damage: 3 at tier 0, then 9
+  // up to 33 in steps of 6.
   const auto picos = scenes::pickaxe_upgrades();
+  const auto danos = scenes::pickaxe_damage();
   ASSERT_EQ(picos.size(), 5u);
-  for (size_t i = 0; i < picos.size(); ++i) EXPECT_EQ(picos[i].damage, 9 + 6 * int(i));
+  ASSERT_EQ(danos.size(), 6u);
+  EXPECT_EQ(danos[0], 3);
+  for (size_t i = 0; i < picos.size(); ++i) {
+    EXPECT_EQ(picos[i].damage, 9 + 6 * int(i));
+    EXPECT_EQ(danos[i + 1], picos[i].damage);
+  }
   EXPECT_EQ(scenes::tnt_upgrades().size(), 6u);
 }
 

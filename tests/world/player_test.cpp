@@ -10,6 +10,7 @@
 #include "economy/keys.h"
 #include "economy/ui_script.h"
 #include "host/physics.h"
+#include "scenes/tiers.h"
 #include "support/harness.h"
 #include "world/map_generator.h"
 #include "world/player.h"
@@ -343,6 +344,7 @@ TEST(Player, StartupTierSetsDamageAndSprite) {
     auto& sp = e.add<host::Sprite>();
     auto& p = e.add<Player>();
     for (int i = 0; i < 6; ++i) p.spritesPickaxe.push_back(host::Texture::make(1, 1));
+    p.danoPorTipo = scenes::pickaxe_damage();
     f.game.step();
     EXPECT_EQ(UIScript::PicoDamage, c.dano) << "TipoPico " << c.tipo;
     EXPECT_EQ(sp.texture, c.sprite < 0 ? nullptr : p.spritesPickaxe[size_t(c.sprite)]);
