@@ -93,6 +93,7 @@ struct LocalGameServices::Impl {
   std::string path;
   sqlite3* db = nullptr;
   bool initialized = false;
+  bool schema_ready = false;  // the profile's tables exist
   bool debug = false;
   bool signed_in = false;
   std::optional<bool> signin_fails;
@@ -108,9 +109,16 @@ struct LocalGameServices::Impl {
       db = nullptr;
       return false;
     }
-    char* err = nullptr;
-    bool ok = sqlite3_exec(db, kSchema, nullptr, nullptr, &err) == SQLITE_OK;
-    sqlite3_free(err);
+    // A new profile gets its tables with its first write, in the same transaction: creating
+    // them here would cost synced commits of their own before the first frame.
+    Stmt tables(db, "SELECT count(*) FROM sqlite_schema");
+    bool ok = tables.row();
+    schema_ready = ok && tables.int64(0) > 0;
+    if (ok && schema_ready) {
+      char* err = nullptr;
+      ok = sqlite3_exec(db, kSchema, nullptr, nullptr, &err) == SQLITE_OK;
+      sqlite3_free(err);
+    }
     if (ok) {
       Stmt check(db, "PRAGMA quick_check");
       ok = check.row() && check.text(0) == "ok";
@@ -120,6 +128,21 @@ struct LocalGameServices::Impl {
       db = nullptr;
     }
     return ok;
+  }
+
+  // Runs `writes` in one transaction, creating the tables first when the profile is new.
+  template <class F>
+  bool write(F&& writes) {
+    if (!db || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      return false;
+    bool ok = schema_ready || sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && writes();
+    if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+      schema_ready = true;
+      return true;
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
   }
 
   void open() {
@@ -151,11 +174,11 @@ struct LocalGameServices::Impl {
     s.bind(1, key);
     return s.row() ? s.text(0) : "";
   }
-  void set_setting(const std::string& key, const std::string& value) {
-    if (!db) return;
+  // Inside a write().
+  bool set_setting(const std::string& key, const std::string& value) {
     Stmt s(db, "INSERT INTO profile (key, value) VALUES (?1, ?2)"
                " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    s.bind(1, key).bind(2, value).run();
+    return s.bind(1, key).bind(2, value).run();
   }
 
   bool signin_refused() const {
@@ -201,8 +224,10 @@ void LocalGameServices::authenticate(ServicesDone done) {
   bool ok = impl_->db && !impl_->signin_refused();
   if (ok) {
     if (impl_->setting("player").empty()) {
-      impl_->set_setting("player", "Miner");
-      impl_->set_setting("created_at", std::to_string(now_ms()));
+      const std::string created = std::to_string(now_ms());
+      impl_->write([&] {
+        return impl_->set_setting("player", "Miner") && impl_->set_setting("created_at", created);
+      });
     }
     impl_->signed_in = true;
   }
@@ -217,11 +242,13 @@ void LocalGameServices::report_score(int64_t score, const std::string& leaderboa
   bool ok = false;
   if (impl_->signed_in && impl_->db) {
     // A board keeps each player's best.
-    Stmt s(impl_->db,
-           "INSERT INTO scores (leaderboard, player, score, reported_at) VALUES (?1, ?2, ?3, ?4)"
-           " ON CONFLICT(leaderboard, player) DO UPDATE SET"
-           " score = max(score, excluded.score), reported_at = excluded.reported_at");
-    ok = s.bind(1, leaderboard_id).bind(2, player_name()).bind(3, score).bind(4, now_ms()).run();
+    ok = impl_->write([&] {
+      Stmt s(impl_->db,
+             "INSERT INTO scores (leaderboard, player, score, reported_at) VALUES (?1, ?2, ?3, ?4)"
+             " ON CONFLICT(leaderboard, player) DO UPDATE SET"
+             " score = max(score, excluded.score), reported_at = excluded.reported_at");
+      return s.bind(1, leaderboard_id).bind(2, player_name()).bind(3, score).bind(4, now_ms()).run();
+    });
   }
   impl_->debug_line("score " + std::to_string(score) + " to " + leaderboard_id +
                     (ok ? " kept" : " refused"));
@@ -235,12 +262,14 @@ void LocalGameServices::report_progress(const std::string& achievement_id, doubl
   if (impl_->signed_in && impl_->db) {
     const bool was_unlocked = unlocked_at(achievement_id).has_value();
     // Progress only grows; the unlock time is the first report that reached 100.
-    Stmt s(impl_->db,
-           "INSERT INTO achievements (id, progress, unlocked_at) VALUES (?1, ?2,"
-           " CASE WHEN ?2 >= 100.0 THEN ?3 END)"
-           " ON CONFLICT(id) DO UPDATE SET progress = max(progress, excluded.progress),"
-           " unlocked_at = coalesce(unlocked_at, excluded.unlocked_at)");
-    ok = s.bind(1, achievement_id).bind(2, progress).bind(3, now_ms()).run();
+    ok = impl_->write([&] {
+      Stmt s(impl_->db,
+             "INSERT INTO achievements (id, progress, unlocked_at) VALUES (?1, ?2,"
+             " CASE WHEN ?2 >= 100.0 THEN ?3 END)"
+             " ON CONFLICT(id) DO UPDATE SET progress = max(progress, excluded.progress),"
+             " unlocked_at = coalesce(unlocked_at, excluded.unlocked_at)");
+      return s.bind(1, achievement_id).bind(2, progress).bind(3, now_ms()).run();
+    });
     fresh_unlock = ok && !was_unlocked && unlocked_at(achievement_id).has_value();
   }
   if (fresh_unlock) announce_unlock(achievement_id);

@@ -12,6 +12,7 @@
 #include "menus/logros_leader.h"
 #include "menus/menui.h"
 #include "scenes/scenes.h"
+#include "support/fault_vfs.h"
 #include "support/harness.h"
 
 namespace {
@@ -83,6 +84,36 @@ TEST_F(LocalServicesTest, SignInCanBeMadeToFail) {
   EXPECT_TRUE(answered);
   EXPECT_FALSE(ok);
   EXPECT_FALSE(p.authenticated());
+}
+
+TEST_F(LocalServicesTest, ANewProfileReachesTheDiskInOneCommit) {
+  testkit::FaultyDisk disk;  // counts the syncs, fails nothing
+  {
+    // Refused sign-ins write nothing; the profile still reads, as an empty one.
+    LocalGameServices p(db());
+    p.set_signin_fails(true);
+    p.authenticate(nullptr);
+    EXPECT_EQ(p.player_name(), "Miner");
+    EXPECT_FALSE(p.unlocked_at(Ids::achievement_god_pickaxe));
+    EXPECT_EQ(p.leaderboard(kBoard).size(), 6u);  // the rivals only
+  }
+  EXPECT_EQ(disk.database_syncs(), 0);
+  {
+    LocalGameServices p(db());
+    p.authenticate(nullptr);
+    ASSERT_TRUE(p.authenticated());
+  }
+  EXPECT_EQ(disk.database_syncs(), 1);  // tables and the player's first rows together
+  LocalGameServices again(db());
+  again.authenticate(nullptr);
+  bool kept = false;
+  again.report_score(77, kBoard, [&](bool ok) { kept = ok; });
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(disk.database_syncs(), 2);  // the player is not written again
+  int64_t mine = -1;
+  for (const auto& r : again.leaderboard(kBoard))
+    if (r.local) mine = r.score;
+  EXPECT_EQ(mine, 77);
 }
 
 TEST_F(LocalServicesTest, AnUnreadableProfileIsKeptAsideAndANewOneStarts) {

@@ -11,6 +11,7 @@ namespace {
 
 std::atomic<int> g_fault{int(DiskFault::None)};
 std::atomic<long> g_refused{0};
+std::atomic<long> g_db_syncs{0};
 sqlite3_vfs* g_parent = nullptr;
 sqlite3_vfs g_vfs{};
 bool g_installed = false;
@@ -20,6 +21,7 @@ DiskFault now() { return DiskFault(g_fault.load()); }
 struct FaultFile {
   sqlite3_file base;
   sqlite3_file* real;
+  bool main_db;
 };
 
 sqlite3_file* real_of(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
@@ -55,6 +57,7 @@ int f_truncate(sqlite3_file* f, sqlite3_int64 size) {
   return r->pMethods->xTruncate(r, size);
 }
 int f_sync(sqlite3_file* f, int flags) {
+  if (reinterpret_cast<FaultFile*>(f)->main_db) g_db_syncs++;
   sqlite3_file* r = real_of(f);
   return r->pMethods->xSync(r, flags);
 }
@@ -124,6 +127,7 @@ int v_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int*
   ff->base.pMethods = nullptr;
   ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
   ff->real->pMethods = nullptr;
+  ff->main_db = (flags & SQLITE_OPEN_MAIN_DB) != 0;
   if (now() == DiskFault::ReadOnly && (flags & SQLITE_OPEN_CREATE)) {
     // An existing file still opens; a new one cannot be made on a read-only disk.
     int exists = 0;
@@ -193,6 +197,7 @@ FaultyDisk::FaultyDisk() {
   g_vfs.xCurrentTimeInt64 = v_time64;
   g_fault = int(DiskFault::None);
   g_refused = 0;
+  g_db_syncs = 0;
   if (sqlite3_vfs_register(&g_vfs, 1) != SQLITE_OK)
     throw std::runtime_error("cannot install the faulty disk");
   g_installed = true;
@@ -208,5 +213,6 @@ FaultyDisk::~FaultyDisk() {
 void FaultyDisk::set(DiskFault fault) { g_fault = int(fault); }
 DiskFault FaultyDisk::fault() const { return now(); }
 long FaultyDisk::refused_writes() const { return g_refused.load(); }
+long FaultyDisk::database_syncs() const { return g_db_syncs.load(); }
 
 }  // namespace testkit

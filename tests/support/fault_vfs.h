@@ -20,6 +20,9 @@ class FaultyDisk {
   void set(DiskFault fault);
   DiskFault fault() const;
   long refused_writes() const;  // writes and opens refused since construction
+  // Syncs of database files (not journals) since construction: one per commit that reached
+  // the disk in a rollback-journal store.
+  long database_syncs() const;
 };
 
 }  // namespace testkit
