@@ -50,6 +50,8 @@ class SdlRenderer final : public Renderer {
   ~SdlRenderer() override {
     for (auto& [key, e] : textures_) SDL_DestroyTexture(e.tex);
     textures_.clear();
+    for (auto& [key, b] : backdrops_) SDL_DestroyTexture(b.tex);
+    backdrops_.clear();
     masks_.clear();
     text_.reset();  // its textures belong to the renderer
     SDL_DestroyRenderer(r_);
@@ -123,7 +125,8 @@ class SdlRenderer final : public Renderer {
 
   SDL_Texture* upload(const TexturePtr& t);
   TexturePtr mask(int w, int h, int radius);
-  TexturePtr unrolled(const TexturePtr& t, int nx, int ny, int k);
+  bool draw_backdrop(const Sprite& s, const TexturePtr& t, const SDL_Rect& src, int k, int nx,
+                     int ny, const SDL_FRect& dst, Color c);
 
   void draw_world(World& world, Camera& cam);
   void draw_sprite(const Sprite& s, const Camera& cam);
@@ -165,13 +168,19 @@ class SdlRenderer final : public Renderer {
     uint64_t used = 0;
   };
   std::map<std::tuple<int, int, int>, Mask> masks_;
-  struct Unrolled {
+  // What a tiled sprite last put on screen, kept while nothing that shapes it changes.
+  struct Backdrop {
     std::weak_ptr<const Texture> owner;
     uint64_t version = 0;
-    TexturePtr tex;
+    std::tuple<int, int, int, int, int, int, int, int, int, uint32_t, int, int> shape;
+    SDL_Texture* tex = nullptr;
+    int tw = 0, th = 0;
+    SDL_Rect at{};
+    bool opaque = false;
     uint64_t used = 0;
   };
-  std::map<std::tuple<const Texture*, int, int, int>, Unrolled> unrolled_;
+  std::map<const Sprite*, Backdrop> backdrops_;
+  std::vector<uint32_t> tinted_, rows_, cols_;
 };
 
 // ---- textures ----
@@ -261,26 +270,125 @@ TexturePtr SdlRenderer::mask(int w, int h, int radius) {
   return t;
 }
 
-// A repeating texture laid out nx by ny times and enlarged k times (nearest), so one quad
-// with a sub-range of it shows any offset and tiling. Drawing the repeats as separate quads
-// leaves seams, since the software renderer rounds each quad to whole pixels.
-TexturePtr SdlRenderer::unrolled(const TexturePtr& t, int nx, int ny, int k) {
-  auto key = std::make_tuple(t.get(), nx, ny, k);
-  auto it = unrolled_.find(key);
-  if (it != unrolled_.end() && !it->second.owner.expired() && it->second.version == t->version) {
-    it->second.used = frame_;
-    return it->second.tex;
+namespace {
+
+// Which of `src_w` source pixels destination pixel `i` of `dst_w` shows when SDL's software
+// renderer stretches them (nearest, in 16.16 fixed point, half a step in).
+int stretch_source(int i, int src_w, int dst_w) {
+  uint32_t inc = (uint32_t(src_w) << 16) / uint32_t(dst_w);
+  return int((inc / 2 + uint32_t(i) * inc) >> 16);
+}
+
+// A channel times a colour modulation, as SDL's blitters round it.
+uint32_t modulate(uint32_t argb, SDL_Color k) {
+  uint32_t r = ((argb >> 16) & 0xff) * k.r / 255, g = ((argb >> 8) & 0xff) * k.g / 255,
+           b = (argb & 0xff) * k.b / 255;
+  return (argb & 0xff000000u) | (r << 16) | (g << 8) | b;
+}
+
+}  // namespace
+
+// A repeating texture laid out nx by ny times and enlarged k times, with `src` a rectangle of
+// that layout stretched over `dst`: drawn as SDL would draw the enlarged layout, without
+// making it. Only the part on screen is gathered, from the small texture, into a texture the
+// size of that part, and copied 1:1; it is gathered again only when the picture would change
+// (a scroll of a whole layout pixel, a new tint, a new size). False: nothing of it shows.
+bool SdlRenderer::draw_backdrop(const Sprite& s, const TexturePtr& t, const SDL_Rect& src, int k,
+                                int nx, int ny, const SDL_FRect& dst, Color c) {
+  SDL_Color col = to_sdl(c);
+  if (col.a == 0) return false;
+  const int lw = t->width * k * nx, lh = t->height * k * ny;
+  // The source rectangle clipped to the layout, the destination to whole pixels, as SDL does.
+  SDL_Rect layout{0, 0, lw, lh}, sr;
+  if (!SDL_IntersectRect(&src, &layout, &sr)) return false;
+  SDL_FRect view{0, 0, float(w_), float(h_)};
+  if (!SDL_HasIntersectionF(&dst, &view)) return false;
+  SDL_Rect dr{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+  if (dr.w <= 0 || dr.h <= 0) return false;
+  SDL_Rect screen{0, 0, w_, h_}, vis;
+  if (!SDL_IntersectRect(&dr, &screen, &vis)) return false;
+
+  const bool tex_opaque = [&] {
+    for (uint32_t p : t->pixels)
+      if ((p & 0xffu) != 0xffu) return false;
+    return true;
+  }();
+  const bool opaque = tex_opaque && col.a == 255;
+  const bool tinted = col.r != 255 || col.g != 255 || col.b != 255;
+  uint32_t tint = (uint32_t(col.r) << 24) | (uint32_t(col.g) << 16) | (uint32_t(col.b) << 8) |
+                  col.a;
+
+  Backdrop& b = backdrops_[&s];
+  b.used = frame_;
+  auto shape = std::make_tuple(sr.x, sr.y, sr.w, sr.h, dr.x, dr.y, dr.w, dr.h, k, tint, w_, h_);
+  const bool same = !b.owner.expired() && b.owner.lock() == t && b.version == t->version &&
+                    b.shape == shape && b.tex;
+  if (!same) {
+    if (b.tex && (b.tw != vis.w || b.th != vis.h)) {
+      SDL_DestroyTexture(b.tex);
+      b.tex = nullptr;
+    }
+    if (!b.tex) {
+      b.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, vis.w,
+                                vis.h);
+      if (!b.tex) {
+        log::debug(std::string("Render: backdrop texture failed: ") + SDL_GetError());
+        return false;
+      }
+      b.tw = vis.w;
+      b.th = vis.h;
+    }
+    // The small texture in ARGB, tinted here when the copy is opaque (a plain copy is far
+    // faster than SDL's modulating one).
+    tinted_.resize(t->pixels.size());
+    for (size_t i = 0; i < tinted_.size(); ++i) {
+      uint32_t p = t->pixels[i];
+      uint32_t argb = (p >> 8) | (p << 24);
+      tinted_[i] = opaque && tinted ? modulate(argb, col) : argb;
+    }
+    cols_.resize(size_t(vis.w));
+    for (int x = 0; x < vis.w; ++x) {
+      int lx = sr.x + stretch_source(vis.x + x - dr.x, sr.w, dr.w);
+      cols_[size_t(x)] = uint32_t((lx / k) % t->width);
+    }
+    rows_.resize(size_t(vis.h));
+    for (int y = 0; y < vis.h; ++y) {
+      int ly = sr.y + stretch_source(vis.y + y - dr.y, sr.h, dr.h);
+      rows_[size_t(y)] = uint32_t((ly / k) % t->height);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(b.tex, nullptr, &pixels, &pitch) != 0) return false;
+    auto* base = static_cast<uint8_t*>(pixels);
+    for (int y = 0; y < vis.h; ++y) {
+      auto* out = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(pitch));
+      if (y > 0 && rows_[size_t(y)] == rows_[size_t(y) - 1]) {
+        std::copy_n(reinterpret_cast<const uint32_t*>(base + size_t(y - 1) * size_t(pitch)),
+                    vis.w, out);
+        continue;
+      }
+      const uint32_t* row = tinted_.data() + size_t(rows_[size_t(y)]) * size_t(t->width);
+      for (int x = 0; x < vis.w; ++x) out[x] = row[cols_[size_t(x)]];
+    }
+    SDL_UnlockTexture(b.tex);
+    b.owner = t;
+    b.version = t->version;
+    b.shape = shape;
+    b.at = vis;
+    b.opaque = opaque;
   }
-  int w = t->width * k * nx, h = t->height * k * ny;
-  auto u = Texture::make(w, h, 0);
-  u->smooth = t->smooth;
-  u->name = t->name + "-unrolled";
-  for (int y = 0; y < h; ++y) {
-    int sy = (y / k) % t->height;
-    for (int x = 0; x < w; ++x) u->at(x, y) = t->at((x / k) % t->width, sy);
+  if (b.opaque) {
+    SDL_SetTextureColorMod(b.tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(b.tex, 255);
+    SDL_SetTextureBlendMode(b.tex, SDL_BLENDMODE_NONE);
+  } else {
+    SDL_SetTextureColorMod(b.tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(b.tex, col.a);
+    SDL_SetTextureBlendMode(b.tex, col.a == 255 && tex_opaque ? SDL_BLENDMODE_NONE
+                                                              : SDL_BLENDMODE_BLEND);
   }
-  unrolled_[key] = Unrolled{t, t->version, u, frame_};
-  return u;
+  SDL_RenderCopy(r_, b.tex, nullptr, &b.at);
+  return true;
 }
 
 // ---- primitives ----
@@ -436,26 +544,31 @@ void SdlRenderer::draw_sprite(const Sprite& s, const Camera& cam) {
   float turns = rot / 360.0f;
   bool upright = std::fabs(turns - std::round(turns)) < 1e-5f;
   TexturePtr source = s.texture;
-  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-  bool tiled =
+  const float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  const bool tiled =
       source && source->repeat && (s.texture_offset != Vec2{} || s.texture_tiling != Vec2{1, 1});
-  if (tiled) {
-    // U runs right and V up from the offset, the bottom row of the image at V = 0.
+  if (tiled && upright && !source->smooth && hx > 0 && hy > 0) {
+    // U runs right and V up from the offset, the bottom row of the image at V = 0. The
+    // repeats are laid out nx by ny times and enlarged k times, so one stretch of a rectangle
+    // of that layout shows any offset and tiling without seams.
     float tx = std::max(std::fabs(s.texture_tiling.x), 1e-3f);
     float ty = std::max(std::fabs(s.texture_tiling.y), 1e-3f);
     float U0 = s.texture_offset.x - std::floor(s.texture_offset.x);
     float V0 = s.texture_offset.y - std::floor(s.texture_offset.y);
     int nx = int(std::ceil(U0 + tx)), ny = int(std::ceil(V0 + ty));
-    float px_per_texel = std::fabs(hy) * 2 * ppu / (ty * source->height);
+    float px_per_texel = hy * 2 * ppu / (ty * source->height);
     int k = std::clamp(int(std::ceil(px_per_texel)), 1, 16);
     while (k > 1 && (source->width * k * nx > 4096 || source->height * k * ny > 4096)) --k;
     if (source->width * nx <= 4096 && source->height * ny <= 4096) {
-      source = unrolled(source, nx, ny, k);
-      u0 = U0 / nx;
-      u1 = (U0 + tx) / nx;
-      v0 = 1.0f - (V0 + ty) / ny;
-      v1 = 1.0f - V0 / ny;
-      tiled = false;
+      int lw = source->width * k * nx, lh = source->height * k * ny;
+      float u0 = U0 / nx, u1 = (U0 + tx) / nx, v0 = 1.0f - (V0 + ty) / ny, v1 = 1.0f - V0 / ny;
+      SDL_Rect src{int(std::lround(u0 * lw)), int(std::lround(v0 * lh)), 0, 0};
+      src.w = std::max(1, int(std::lround(u1 * lw)) - src.x);
+      src.h = std::max(1, int(std::lround(v1 * lh)) - src.y);
+      float w = hx * 2 * ppu, h = hy * 2 * ppu;
+      draw_backdrop(s, source, src, k, nx, ny, {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h},
+                    c);
+      return;
     }
   }
   SDL_Texture* tex = source ? upload(source) : nullptr;
@@ -478,7 +591,7 @@ void SdlRenderer::draw_sprite(const Sprite& s, const Camera& cam) {
     return SDL_FPoint{sc.x, sc.y};
   };
   Quad q{{corner(-hx, hy), corner(hx, hy), corner(hx, -hy), corner(-hx, -hy)}};
-  if (tiled)  // too large to unroll
+  if (tiled)  // turned, smooth, mirrored or too many repeats to lay out
     tiled_quad(tex, q, s.texture_offset, s.texture_tiling, c);
   else
     quad(tex, q, u0, v0, u1, v1, c);
@@ -679,10 +792,14 @@ void SdlRenderer::draw(World& world) {
     }
     for (auto it = masks_.begin(); it != masks_.end();)
       it = frame_ - it->second.used > kTextureKeepFrames ? masks_.erase(it) : std::next(it);
-    for (auto it = unrolled_.begin(); it != unrolled_.end();)
-      it = it->second.owner.expired() || frame_ - it->second.used > kTextureKeepFrames
-               ? unrolled_.erase(it)
-               : std::next(it);
+    for (auto it = backdrops_.begin(); it != backdrops_.end();) {
+      if (frame_ - it->second.used > kTextureKeepFrames) {
+        SDL_DestroyTexture(it->second.tex);
+        it = backdrops_.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -226,6 +228,110 @@ TEST_F(RenderTest, RepeatingTextureScrollsWithItsOffset) {
     EXPECT_EQ(shot.rgb(60, 240), 0x00ff00u);
     EXPECT_EQ(shot.rgb(100, 240), 0xff0000u);
     EXPECT_EQ(shot.rgb(160, 240), 0x00ff00u);
+  }
+}
+
+// A tiled sprite is drawn from its small texture, yet shows exactly what SDL shows when the
+// repeats are laid out and enlarged into one big texture and that is stretched over the
+// sprite: the reference here does just that, by hand.
+TEST_F(RenderTest, TiledSpritesMatchTheEnlargedLayoutPixelForPixel) {
+  constexpr int kW = 270, kH = 480;
+  auto make = [](bool holes) {
+    auto t = Texture::make(7, 5);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) {
+        uint32_t v = uint32_t(x * 37 + y * 91) & 0xff;
+        t->at(x, y) = (v << 24) | ((255 - v) << 16) | (uint32_t(x * 40) << 8) |
+                      (holes && (x + y) % 3 == 0 ? 0x60u : 0xffu);
+      }
+    t->repeat = true;
+    return t;
+  };
+  auto solid = make(false), holed = make(true);
+  struct Case {
+    const char* what;
+    Vec2 at, size, offset, tiling;
+    Color tint;
+    std::shared_ptr<Texture> tex;
+  } cases[] = {
+      {"past every edge, tinted (the menu's cave)", {0.3f, -0.2f}, {60, 60}, {0.37f, 0.81f},
+       {10, 10}, Color::hex(0x5a4a6e), solid},
+      {"past the edges, tinted (the shaft's wall)", {0, 0.1f}, {16, 44}, {0, 0.93f}, {4, 11},
+       Color::hex(0x8aa0c8), solid},
+      {"on screen, untinted", {0.31f, -0.27f}, {3, 4}, {0.25f, 0.6f}, {3, 4}, Color::white(),
+       solid},
+      {"on screen, tinted", {-0.4f, 0.55f}, {2.6f, 3.3f}, {0.9f, 0.05f}, {2.5f, 1.5f},
+       Color::hex(0x9fc06a), solid},
+      {"past the edges, see-through texels", {0.1f, 0}, {9, 14}, {0.5f, 0.5f}, {2, 3},
+       Color::hex(0xd0d0ff), holed},
+      {"past the edges, faded", {0, 0}, {8, 12}, {0.2f, 0.3f}, {3, 3},
+       Color::hex(0xffc080, 0.5f), solid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World& w = world_;
+    Entity& e = w.create("Tiled");
+    e.set_position(c.at);
+    Sprite& s = e.add<Sprite>();
+    s.texture = c.tex;
+    s.size = c.size;
+    s.texture_offset = c.offset;
+    s.texture_tiling = c.tiling;
+    s.color = c.tint;
+    auto r = offscreen(kW, kH);
+    Shot shot(*r, w);
+
+    // The reference: the enlarged layout, stretched by SDL's software renderer.
+    const Texture& t = *c.tex;
+    float ppu = kH / (2.0f * camera_->ortho_size);
+    float U0 = c.offset.x - std::floor(c.offset.x), V0 = c.offset.y - std::floor(c.offset.y);
+    int nx = int(std::ceil(U0 + c.tiling.x)), ny = int(std::ceil(V0 + c.tiling.y));
+    int k = std::clamp(int(std::ceil(c.size.y * ppu / (c.tiling.y * t.height))), 1, 16);
+    int lw = t.width * k * nx, lh = t.height * k * ny;
+    std::vector<uint32_t> big(size_t(lw) * lh);
+    for (int y = 0; y < lh; ++y)
+      for (int x = 0; x < lw; ++x) {
+        uint32_t p = t.at((x / k) % t.width, (y / k) % t.height);
+        big[size_t(y) * lw + x] = (p >> 8) | (p << 24);
+      }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sw = SDL_CreateSoftwareRenderer(out);
+    SDL_SetRenderDrawColor(sw, 0x10, 0x20, 0x30, 255);
+    SDL_RenderClear(sw);
+    SDL_Texture* tex =
+        SDL_CreateTexture(sw, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, lw, lh);
+    SDL_UpdateTexture(tex, nullptr, big.data(), lw * 4);
+    auto b = [](float v) { return Uint8(std::lround(clamp01(v) * 255.0f)); };
+    SDL_SetTextureColorMod(tex, b(c.tint.r), b(c.tint.g), b(c.tint.b));
+    SDL_SetTextureAlphaMod(tex, b(c.tint.a));
+    SDL_SetTextureBlendMode(tex, c.tex == solid && c.tint.a >= 1 ? SDL_BLENDMODE_NONE
+                                                                 : SDL_BLENDMODE_BLEND);
+    SDL_Rect src{int(std::lround(U0 / nx * lw)),
+                 int(std::lround((1.0f - (V0 + c.tiling.y) / ny) * lh)), 0, 0};
+    src.w = int(std::lround((U0 + c.tiling.x) / nx * lw)) - src.x;
+    src.h = int(std::lround((1.0f - V0 / ny) * lh)) - src.y;
+    Vec2 centre = camera_->world_to_screen(c.at, kW, kH);
+    float dw = c.size.x * ppu, dh = c.size.y * ppu;
+    SDL_FRect dst{centre.x - dw * 0.5f, centre.y - dh * 0.5f, dw, dh};
+    SDL_RenderCopyF(sw, tex, &src, &dst);
+    SDL_RenderFlush(sw);
+
+    int differ = 0, worst = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        uint32_t want = static_cast<const uint32_t*>(out->pixels)[size_t(y) * (out->pitch / 4) + x];
+        uint32_t got = shot.rgb(x, y);
+        int d = 0;
+        for (int sh : {0, 8, 16})
+          d = std::max(d, std::abs(int((want >> sh) & 0xff) - int((got >> sh) & 0xff)));
+        differ += d != 0;
+        worst = std::max(worst, d);
+      }
+    EXPECT_EQ(differ, 0) << "pixels differ, by up to " << worst << " levels";
+    SDL_DestroyTexture(tex);
+    SDL_DestroyRenderer(sw);
+    SDL_FreeSurface(out);
+    s.visible = false;  // out of the next case
   }
 }
 
