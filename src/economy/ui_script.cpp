@@ -120,9 +120,10 @@ void UIScript::OnFrame() {
 }
 
 // A player who switches away finds the dive paused, as a phone pauses a game sent to the
-// background; Continue resumes it.
+// background; Continue resumes it. An ad over the app stops its frames by itself, and the
+// player comes back from it to the dive, not to a panel.
 void UIScript::OnFocus(bool focused) {
-  if (!focused && !mainMenu) AppearPanel();
+  if (!focused && !mainMenu && !host::App::current().covered()) AppearPanel();
 }
 
 // ---------------------------------------------------------------- HUD

@@ -145,19 +145,62 @@ Overlay BuildOverlay(World& w, const Pitch& pitch, Color card, const std::string
   return o;
 }
 
-Task Countdown(EntityRef label, EntityRef close, std::string caption, float seconds,
-               std::function<void()> at_end) {
-  float left = seconds;
-  while (left > 0.0f) {
-    if (!label) co_return;  // closed early
-    label->get<Label>()->text = caption + std::to_string(int(std::ceil(left)));
-    const float step = left < 1.0f ? left : 1.0f;
-    co_await WaitRealSeconds{step};
-    left -= step;
+// The ad's own clock: it counts on real time while the game beneath gets no frames.
+struct Countdown {
+  EntityRef label, close;
+  std::string caption;
+  float left = 0.0f;
+  std::function<void()> at_end;
+
+  void show() {
+    if (Entity* l = label.get()) l->get<Label>()->text = caption + std::to_string(int(std::ceil(left)));
   }
-  if (!label) co_return;
-  if (close) close->set_active(true);
-  at_end();
+  void tick(float dt) {
+    if (!at_end) return;  // over
+    if (!label) {         // closed early
+      at_end = nullptr;
+      return;
+    }
+    left -= dt;
+    if (left > 1e-4f) {
+      show();
+      return;
+    }
+    if (Entity* c = close.get()) c->set_active(true);
+    auto done = std::move(at_end);
+    at_end = nullptr;
+    done();
+  }
+};
+
+// The shade reaches the screen's edges, beyond the 9:16 canvas, so nothing beneath shows or
+// takes a press.
+void FitShade(Entity& shade) {
+  const CanvasFit fit = canvas_fit(screen_width(), screen_height());
+  if (fit.scale <= 0.0f) return;
+  const Vec2 margin = fit.offset / fit.scale;
+  if (auto* img = shade.get<Image>())
+    img->size = {kCanvasWidth + 2 * margin.x, kCanvasHeight + 2 * margin.y};
+}
+
+// Puts the overlay up over a covered app; `tick` runs on each covered frame.
+void CoverWith(const Overlay& o, std::function<void(float)> tick) {
+  if (Entity* r = o.root.get()) FitShade(*r);
+  EntityRef root = o.root;
+  App::current().cover([root, tick = std::move(tick)](float dt) {
+    if (Entity* r = root.get()) FitShade(*r);
+    if (tick) tick(dt);
+  });
+}
+
+// Takes the overlay down and gives the game its frames back.
+void Uncover(const std::shared_ptr<EntityRef>& root, LocalAdNetwork& net) {
+  if (Entity* r = root->get()) {
+    r->set_active(false);
+    r->destroy();
+  }
+  net.set_overlay({});
+  if (App::exists()) App::current().uncover();
 }
 
 // Interstitial and rewarded ads share everything but how they end.
@@ -193,42 +236,48 @@ class LocalFullScreen : public Base, public std::enable_shared_from_this<LocalFu
     auto net = net_;
     const Pitch& pitch = kPitches[serial_ % std::size(kPitches)];
     auto shared_ref = std::make_shared<EntityRef>();
+    // Every event from here on waits for the game's frames: while the ad covers the app
+    // they stop, so the game hears of the impression, the reward and the close only once it
+    // runs again, and in that order.
     Overlay o = BuildOverlay(
         App::current().world(), pitch, rewarded ? kCardAlt : kCard,
         rewarded ? "Rewarded ad" : "Advertisement",
         [net, fire] { net->after(0.0f, [fire] { fire(&AdEvents::clicked); }); },
         [net, fire, shared_ref] {
-          if (Entity* r = shared_ref->get()) r->destroy();
-          net->set_overlay({});
+          Uncover(shared_ref, *net);
           net->after(0.0f, [fire] { fire(&AdEvents::closed); });
         });
     *shared_ref = o.root;
     net_->set_overlay(o.root);
     if (!rewarded) o.close->set_active(false);  // an interstitial is skippable after a while
-    net_->after(0.0f, [fire] { fire(&AdEvents::opened); });
+    fire(&AdEvents::opened);  // before the game stops
     const int64_t value = net_->next_value();
     net_->after(0.2f, [fire, value] {
       fire(&AdEvents::impression);
       fire(&AdEvents::paid, AdValue{value, "USD"});
     });
     const auto& st = net_->settings();
-    std::function<void()> at_end;
+    auto clock = std::make_shared<Countdown>();
+    clock->label = o.countdown;
+    clock->close = o.close;
+    clock->caption = rewarded ? "Reward in " : "Close in ";
+    clock->left = rewarded ? st.rewarded_seconds : st.interstitial_seconds;
+    EntityRef label = o.countdown;
     if (rewarded) {
-      EntityRef label = o.countdown;
-      at_end = [self, label, on_reward = std::move(on_reward)] {
-        auto s = self.lock();
+      clock->at_end = [self, net, label, on_reward = std::move(on_reward)] {
         if (Entity* l = label.get()) l->get<Label>()->text = "Reward earned";
-        if (s && !s->destroyed_ && on_reward) on_reward(AdReward{"Reward", 1.0});
+        net->after(0.0f, [self, on_reward] {
+          auto s = self.lock();
+          if (s && !s->destroyed_ && on_reward) on_reward(AdReward{"Reward", 1.0});
+        });
       };
     } else {
-      EntityRef label = o.countdown;
-      at_end = [label] {
+      clock->at_end = [label] {
         if (Entity* l = label.get()) l->get<Label>()->text = "";
       };
     }
-    net_->run_task(Countdown(o.countdown, o.close, rewarded ? "Reward in " : "Close in ",
-                             rewarded ? st.rewarded_seconds : st.interstitial_seconds,
-                             std::move(at_end)));
+    clock->show();
+    CoverWith(o, [clock](float dt) { clock->tick(dt); });
   }
 
   std::shared_ptr<LocalAdNetwork> net_;
@@ -291,7 +340,8 @@ class LocalBanner : public BannerView, public std::enable_shared_from_this<Local
       return;
     }
     ++shown_;
-    ShowStrip(kPitches[(shown_ + 1) % std::size(kPitches)]);
+    pitch_ = kPitches[(shown_ + 1) % std::size(kPitches)];
+    ShowStrip(pitch_);
     if (events.loaded) events.loaded();
     const int64_t value = net_->next_value();
     net_->after(0.2f, [self, value] {
@@ -329,21 +379,20 @@ class LocalBanner : public BannerView, public std::enable_shared_from_this<Local
   // A click opens the advertiser's page full screen, as a real banner does.
   static void OpenLanding(const std::weak_ptr<LocalBanner>& self,
                           const std::shared_ptr<LocalAdNetwork>& net) {
-    net->after(0.0f, [self] { Fire(self, &AdEvents::clicked); });
+    Fire(self, &AdEvents::clicked);
     if (net->full_screen_showing() || !App::exists()) return;
     auto s = self.lock();
     auto shared_ref = std::make_shared<EntityRef>();
     Overlay o = BuildOverlay(
-        App::current().world(), kPitches[(s ? s->shown_ : 0) % std::size(kPitches)], kCard,
-        "Advertiser's page", [] {},
+        App::current().world(), s ? s->pitch_ : kPitches[0], kCard, "Advertiser's page", [] {},
         [self, net, shared_ref] {
-          if (Entity* r = shared_ref->get()) r->destroy();
-          net->set_overlay({});
+          Uncover(shared_ref, *net);
           net->after(0.0f, [self] { Fire(self, &AdEvents::closed); });
         });
     *shared_ref = o.root;
     net->set_overlay(o.root);
-    net->after(0.0f, [self] { Fire(self, &AdEvents::opened); });
+    Fire(self, &AdEvents::opened);
+    CoverWith(o, nullptr);
   }
 
   void RemoveStrip() {
@@ -354,6 +403,7 @@ class LocalBanner : public BannerView, public std::enable_shared_from_this<Local
   std::shared_ptr<LocalAdNetwork> net_;
   std::string unit_;
   EntityRef strip_;
+  Pitch pitch_ = kPitches[0];  // what the strip shows, and so what a click opens
   uint64_t loads_ = 0;
   uint64_t shown_ = 0;
   bool destroyed_ = false;

@@ -139,6 +139,7 @@ bool App::frame(float dt) {
   if (quit_ || !script_error_.empty()) return false;
   // 1. input
   world_->set_in_frame(true);
+  apply_cover_change();
   input_.begin_frame();
   apply_script_events();
   if (window_mode_ && script_error_.empty()) poll_window_events();
@@ -150,6 +151,14 @@ bool App::frame(float dt) {
   // Esc is the back key: it closes the topmost window first; the game sees it only when
   // nothing took it.
   if (input_.key_went_down("Escape") && ui_.press_back(*world_)) input_.consume_key("Escape");
+  if (cover_ == Cover::On || cover_ == Cover::Ending) {
+    time_.begin_covered_frame(dt);
+    if (cover_ == Cover::On && cover_tick_) cover_tick_(dt);
+    world_->set_in_frame(false);
+    audio_->update();
+    prefs_.tick(time_.real_time());
+    return !quit_;
+  }
   time_.begin_frame(dt);
   // 2-7.
   world_->frame();
@@ -242,6 +251,31 @@ void App::pause(bool paused) {
 void App::focus(bool focused) {
   world_->notify_focus(focused);
   if (!focused) prefs_.flush();
+}
+
+void App::cover(std::function<void(float)> tick) {
+  cover_tick_ = std::move(tick);
+  if (cover_ == Cover::None) cover_ = Cover::Starting;
+  else if (cover_ == Cover::Ending) cover_ = Cover::On;  // the game never saw it go
+}
+
+void App::uncover() {
+  cover_tick_ = nullptr;
+  if (cover_ == Cover::Starting) cover_ = Cover::None;  // gone before the game saw it
+  else if (cover_ == Cover::On) cover_ = Cover::Ending;
+}
+
+void App::apply_cover_change() {
+  if (cover_ == Cover::Starting) {
+    cover_ = Cover::On;
+    focus(false);
+    world_->notify_pause(true);
+    prefs_.flush();
+  } else if (cover_ == Cover::Ending) {
+    cover_ = Cover::None;
+    world_->notify_pause(false);
+    focus(true);
+  }
 }
 
 void App::quit() {

@@ -16,6 +16,9 @@
 //      audio update; Prefs::tick(real time)
 //   8. draw and present: run_window's, after frame() (not in sim)
 //
+// While a platform screen covers the app (cover()), a frame is only step 1 and the cover's
+// own tick on real time: no game time, physics, hooks or tasks; drawing goes on.
+//
 // Fixed-step mode (sim, shot, tests) never reads the wall clock while running: real time is
 // the sum of the frame times, and the UTC clock is the wall clock at start plus that.
 #pragma once
@@ -102,9 +105,24 @@ class App {
   void quit();  // OnQuit hooks, store flush; frame() returns false afterwards
   bool quitting() const { return quit_; }
 
+  // A platform screen over the whole app (a full-screen ad, the page a banner opens), as on a
+  // phone: at the start of the next frame the game loses focus and is paused (the field is
+  // saved), then its frames stop while real time runs on and `tick` gets each frame's real
+  // seconds; widgets still get input, so the screen's own controls work. uncover() gives the
+  // game focus and resume at the start of the next frame, and its frames go on.
+  void cover(std::function<void(float real_dt)> tick = nullptr);
+  void uncover();
+  // From the cover() call until the game has its frames back.
+  bool covered() const { return cover_ != Cover::None; }
+
  private:
   void apply_script_events();
   void poll_window_events();
+  void apply_cover_change();
+
+  enum class Cover { None, Starting, On, Ending };
+  Cover cover_ = Cover::None;
+  std::function<void(float)> cover_tick_;
 
   AppOptions options_;
   std::unique_ptr<World> world_;

@@ -11,6 +11,13 @@ void Time::begin_frame(float unscaled_dt) {
   ++frames_;
 }
 
+void Time::begin_covered_frame(float unscaled_dt) {
+  unscaled_frame_time_ = unscaled_dt;
+  frame_time_ = 0.0f;
+  real_time_ += unscaled_dt;
+  ++frames_;
+}
+
 void Time::reset() { *this = Time{}; }
 
 }  // namespace host

@@ -21,6 +21,8 @@ class Time {
 
   // Frame loop side.
   void begin_frame(float unscaled_dt);  // advances both clocks
+  // A frame the game does not get (the app is covered): real time runs, game time stands.
+  void begin_covered_frame(float unscaled_dt);
   void set_in_physics(bool on) { in_physics_ = on; }
   bool in_physics() const { return in_physics_; }
   double physics_time() const { return physics_time_; }   // game time consumed by steps

@@ -207,16 +207,78 @@ TEST_F(LocalNetworkTest, ARewardedAdGrantsOnlyWhenWatchedToTheEnd) {
   EXPECT_FALSE(game->has_log_containing(host::log::Level::Info, "rewarded the user"));
   ASSERT_TRUE(game->step_seconds(1.0));  // the next ad loads
 
+  game->clear_logs();
   ASSERT_TRUE(game->click("doubleD"));
   ASSERT_TRUE(game->step_seconds(5.5));
-  EXPECT_TRUE(game->has_log(host::log::Level::Info,
-                            "Rewarded ad rewarded the user. Type: Reward, amount: 1"));
-  EXPECT_TRUE(game->app().prefs().has("doubleD_Time"));
-  EXPECT_TRUE(game->has_log(host::log::Level::Info, "Rewarded ad recorded an impression."));
+  EXPECT_EQ(label("AdCountdown"), "Reward earned");
+  // Earned, but the game hears of it only once the ad is gone.
+  EXPECT_FALSE(game->has_log_containing(host::log::Level::Info, "rewarded the user"));
+  EXPECT_FALSE(game->app().prefs().has("doubleD_Time"));
+  EXPECT_FALSE(game->has_log(host::log::Level::Info, "Rewarded ad recorded an impression."));
+  game->clear_logs();
   ASSERT_TRUE(game->click("AdClose"));
   ASSERT_TRUE(game->step(2));
-  EXPECT_TRUE(game->has_log(host::log::Level::Info, "Rewarded ad full screen content closed."));
+  // Handed over in the order they happened.
+  std::vector<std::string> heard;
+  for (const auto& l : host::log::captured())
+    for (const char* start : {"Rewarded ad recorded", "Rewarded ad paid", "Rewarded ad rewarded",
+                              "Rewarded ad full screen content closed"})
+      if (l.text.rfind(start, 0) == 0) heard.push_back(start);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Rewarded ad recorded", "Rewarded ad paid",
+                                             "Rewarded ad rewarded",
+                                             "Rewarded ad full screen content closed"}));
+  EXPECT_TRUE(game->app().prefs().has("doubleD_Time"));
   EXPECT_FALSE(named("AdOverlay"));
+}
+
+// While a full-screen ad covers the app the game gets no frames: nothing moves and no game
+// time passes, though the ad counts down. The field is saved as it goes under.
+TEST_F(LocalNetworkTest, AFullScreenAdStopsTheGameUntilItCloses) {
+  struct Case {
+    const char* what;
+    bool rewarded;
+  };
+  for (const Case& c : {Case{"interstitial", false}, Case{"rewarded", true}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(game->step_seconds(1.0));  // the units reload after the last case
+    if (c.rewarded) {
+      OpenRewardTab();
+      ASSERT_TRUE(game->click("doubleD"));
+    } else {
+      ASSERT_TRUE(AdsScript::instance->_interstitialAd);
+      AdsScript::instance->ShowInterstitialAd();
+    }
+    game->app().prefs().remove("MapaGuardado");
+    ASSERT_TRUE(game->step(1));  // the ad takes the screen
+    ASSERT_TRUE(named("AdOverlay"));
+    EXPECT_TRUE(game->app().prefs().has("MapaGuardado")) << "paused: the field is saved";
+    EXPECT_FALSE(UIScript::mainMenu && !c.rewarded) << "no panel opens beneath the ad";
+    host::Entity* pico = world().find_with_tag("Player");
+    ASSERT_TRUE(pico);
+    const host::Vec2 at = pico->position();
+    const double game_time = game->time().game_time();
+    const std::string countdown = label("AdCountdown");
+    ASSERT_TRUE(game->step_seconds(6.0));
+    EXPECT_NE(label("AdCountdown"), countdown) << "the ad's own clock runs";
+    EXPECT_EQ(game->time().game_time(), game_time);
+    EXPECT_EQ(pico->position().x, at.x);
+    EXPECT_EQ(pico->position().y, at.y);
+    EXPECT_EQ(timer().color.a, 0.0f) << "no effect has started";
+    EXPECT_FALSE(game->app().prefs().has("doubleD_Time"));
+
+    ASSERT_TRUE(game->click("AdClose"));
+    ASSERT_TRUE(game->step_seconds(1.0));
+    EXPECT_FALSE(named("AdOverlay"));
+    EXPECT_GT(game->time().game_time(), game_time) << "frames go on after the close";
+    EXPECT_FALSE(UIScript::mainMenu) << "back to the dive, no panel in the way";
+    EXPECT_EQ(game->time().time_scale(), 1.0f);
+    if (c.rewarded) {
+      EXPECT_TRUE(game->app().prefs().has("doubleD_Time"));
+      EXPECT_GT(timer().color.a, 0.0f) << "the effect runs now";
+    } else {
+      EXPECT_NE(pico->position().y, at.y) << "the pickaxe falls again";
+    }
+  }
 }
 
 class EmptyNetworkTest : public LocalNetworkTest {
