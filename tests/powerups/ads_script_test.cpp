@@ -281,6 +281,26 @@ TEST_F(LocalNetworkTest, AFullScreenAdStopsTheGameUntilItCloses) {
   }
 }
 
+TEST_F(LocalNetworkTest, TheBannerOpensTheProductItShowsAndTheGameWaitsMeanwhile) {
+  for (int visit = 0; visit < 3; ++visit) {  // a few banners, a few products
+    SCOPED_TRACE(visit);
+    UIScript::instancia->HiddenPanel();  // asks for a fresh banner
+    ASSERT_TRUE(game->step_seconds(1.0));
+    const std::string shown = label("AdBannerProduct");
+    ASSERT_FALSE(shown.empty());
+    ASSERT_TRUE(game->click("AdBanner"));
+    EXPECT_EQ(label("AdKind"), "Advertiser's page");
+    EXPECT_EQ(label("AdProduct"), shown);
+    const double game_time = game->time().game_time();
+    ASSERT_TRUE(game->step(30));
+    EXPECT_EQ(game->time().game_time(), game_time);
+    ASSERT_TRUE(game->click("AdClose"));
+    ASSERT_TRUE(game->step(2));
+    EXPECT_GT(game->time().game_time(), game_time);
+    EXPECT_TRUE(game->has_log(host::log::Level::Info, "Banner view full screen content closed."));
+  }
+}
+
 class EmptyNetworkTest : public LocalNetworkTest {
   float Fill() override { return 0.0f; }
 };
