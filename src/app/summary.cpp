@@ -86,7 +86,7 @@ host::Json build_summary(host::App& app, const RunFigures& run) {
   out["labels"] = labels;
   out["frame_cost"] = frame_cost(run.frame_us);
 
-  for (const auto& f : summary_fields()) {
+  for (const auto& f : host::summary_fields()) {
     host::Json value;
     if (f.fill) f.fill(value);
     if (value.is_null() && out.contains(f.name)) continue;  // keep what the host found

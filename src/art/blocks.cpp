@@ -5,8 +5,8 @@
 #include <cmath>
 #include <map>
 
+#include "art/palette.h"
 #include "art/pixel.h"
-#include "scenes/style.h"
 
 namespace art {
 

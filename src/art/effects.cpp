@@ -4,7 +4,6 @@
 #include "art/pixel.h"
 #include "host/render.h"
 #include "host/world.h"
-#include "world/destello.h"
 
 namespace art {
 
@@ -22,7 +21,7 @@ void build_break_effect(host::Entity& e) {
   p.settings.order = 40;
 }
 
-void build_explosion_effect(host::Entity& e, bool player_charge) {
+host::Entity& build_explosion_effect(host::Entity& e, bool player_charge) {
   const uint32_t hot = player_charge ? 0xbfe6ff : 0xffe08a;
   const uint32_t warm = player_charge ? 0x6a8cff : 0xff6a1a;
 
@@ -59,8 +58,7 @@ void build_explosion_effect(host::Entity& e, bool player_charge) {
   s.color = to_color(rgb(hot));
   s.size = {1.0f, 1.0f};
   s.order = 65;
-  auto& d = flash_e.add<Destello>();
-  d.escalaFinal = player_charge ? 5.0f : 3.6f;
+  return flash_e;
 }
 
 }  // namespace art

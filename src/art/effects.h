@@ -8,6 +8,7 @@ namespace art {
 // A few crumbs thrown out and falling (the block tints them with its own colour).
 void build_break_effect(host::Entity& e);
 // Fire particles, smoke and a bright flash; the player's charge burns bluer and bigger.
-void build_explosion_effect(host::Entity& e, bool player_charge);
+// Returns the flash's entity: the scene gives it the component that swells and fades it.
+host::Entity& build_explosion_effect(host::Entity& e, bool player_charge);
 
 }  // namespace art

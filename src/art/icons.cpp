@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "art/palette.h"
 #include "art/pickaxe.h"
 #include "art/pixel.h"
-#include "scenes/style.h"
 
 namespace art {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "art/palette.h"
 #include "art/pixel.h"
-#include "scenes/style.h"
 
 namespace art {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "art/palette.h"
 #include "art/pixel.h"
-#include "scenes/style.h"
 
 namespace art {
 namespace {

@@ -4,12 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "app/summary.h"
 #include "art/pixel.h"
 #include "economy/keys.h"
 #include "host/app.h"
 #include "host/physics.h"
 #include "host/render.h"
+#include "host/summary_fields.h"
+#include "scenes/layers.h"
 #include "scenes/scenes.h"
 #include "scenes/world_balls.h"
 #include "scenes/world_content.h"
@@ -17,7 +18,6 @@
 #include "world/camera_follow.h"
 #include "world/map_generator.h"
 #include "world/player.h"
-#include "scenes/layers.h"
 
 namespace scenes {
 
@@ -56,15 +56,15 @@ std::optional<float> CamaraRestaurada(float offsetY) {
 }
 
 void RegistrarResumen() {
-  app::add_summary_field("pickaxe", [](host::Json& v) {
+  host::add_summary_field("pickaxe", [](host::Json& v) {
     if (host::Entity* p = host::world().find_with_tag("Player"))
       v = {{"x", host::json_number(p->position().x)}, {"y", host::json_number(p->position().y)}};
   });
-  app::add_summary_field("depth", [](host::Json& v) {
+  host::add_summary_field("depth", [](host::Json& v) {
     if (auto* p = host::world().find<Player>()) v = host::json_number(p->Profundidad());
   });
-  app::add_summary_field("biome", [](host::Json& v) { v = MapGenerator::indiceBioma; });
-  app::add_summary_field("blocks", [](host::Json& v) {
+  host::add_summary_field("biome", [](host::Json& v) { v = MapGenerator::indiceBioma; });
+  host::add_summary_field("blocks", [](host::Json& v) {
     if (auto* g = host::world().find<MapGenerator>()) v = g->entity().children().size();
   });
 }

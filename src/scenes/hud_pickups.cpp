@@ -1,6 +1,5 @@
 // World-side pieces of the HUD: the pickup pools and templates, the collector, and the
 // particles a vanishing pickaxe copy leaves.
-#include "app/summary.h"
 #include "art/icons.h"
 #include "art/pixel.h"
 #include "art/sounds.h"
@@ -12,6 +11,7 @@
 #include "host/audio.h"
 #include "host/physics.h"
 #include "host/render.h"
+#include "host/summary_fields.h"
 #include "scenes/hud_parts.h"
 #include "scenes/layers.h"
 
@@ -89,7 +89,7 @@ void build_hud_pickups(host::World& w, GameScene& /*scene*/, UIScript& ui) {
     pooler.minerales.push_back(std::move(type));
   }
   // For long runs: a pool only grows while more pickups are out at once than it holds.
-  app::add_summary_field("pools", [](host::Json& v) {
+  host::add_summary_field("pools", [](host::Json& v) {
     if (MineralPooler* p = MineralPooler::instancia.get()) {
       v = host::Json::object();
       for (const auto& m : p->minerales) v[m.nombre] = m.pool.size();

@@ -13,6 +13,7 @@
 #include "scenes/style.h"
 #include "scenes/world_content.h"
 #include "world/bloques.h"
+#include "world/destello.h"
 
 namespace scenes {
 
@@ -196,6 +197,12 @@ int vida_en_bioma(const BlockKind& k, int bioma) {
 void AgregarCargasTNT(WorldTemplates& wt, std::deque<host::Template>& store);
 void AgregarPico(WorldTemplates& wt, std::deque<host::Template>& store);
 
+// The explosion's art, with its flash swelling to a size of the charge's own.
+void build_explosion(host::Entity& e, bool player_charge) {
+  host::Entity& flash = art::build_explosion_effect(e, player_charge);
+  flash.add<Destello>().escalaFinal = player_charge ? 5.0f : 3.6f;
+}
+
 const WorldTemplates& world_templates() {
   static std::deque<host::Template> store;  // stable addresses
   static const WorldTemplates wt = [] {
@@ -203,10 +210,9 @@ const WorldTemplates& world_templates() {
     const auto& kinds = block_kinds();
     store.push_back({"EfectoRotura", [](host::Entity& e) { art::build_break_effect(e); }});
     t.efectoRotura = &store.back();
-    store.push_back({"Explosion", [](host::Entity& e) { art::build_explosion_effect(e, false); }});
+    store.push_back({"Explosion", [](host::Entity& e) { build_explosion(e, false); }});
     t.explosion = &store.back();
-    store.push_back(
-        {"ExplosionJugador", [](host::Entity& e) { art::build_explosion_effect(e, true); }});
+    store.push_back({"ExplosionJugador", [](host::Entity& e) { build_explosion(e, true); }});
     t.explosionJugador = &store.back();
 
     auto bloque = [&](const BlockKind& k, int bioma, const std::string& nombre) {

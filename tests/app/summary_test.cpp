@@ -10,7 +10,7 @@ namespace {
 
 class SummaryTest : public ::testing::Test {
  protected:
-  void TearDown() override { app::clear_summary_fields(); }
+  void TearDown() override { host::clear_summary_fields(); }
 };
 
 TEST_F(SummaryTest, HostFieldsFromTheWorldAndTheStore) {
@@ -56,11 +56,11 @@ TEST_F(SummaryTest, HostFieldsFromTheWorldAndTheStore) {
 TEST_F(SummaryTest, GameFieldsOverrideAddAndKeepBuiltIns) {
   host::App a(host::AppOptions{});
   a.world().create("Pico").set_tag("Player");
-  app::add_summary_field("biome", [](host::Json& v) { v = 1; });
-  app::add_summary_field("biome", [](host::Json& v) { v = 3; });  // registered again: replaced
-  app::add_summary_field("balls", [](host::Json& v) { v = {{"SnowBall", 2}}; });
-  app::add_summary_field("pickaxe", [](host::Json&) {});  // nothing to say: built-in stays
-  app::add_summary_field("quiet", [](host::Json&) {});    // new and empty: null
+  host::add_summary_field("biome", [](host::Json& v) { v = 1; });
+  host::add_summary_field("biome", [](host::Json& v) { v = 3; });  // registered again: replaced
+  host::add_summary_field("balls", [](host::Json& v) { v = {{"SnowBall", 2}}; });
+  host::add_summary_field("pickaxe", [](host::Json&) {});  // nothing to say: built-in stays
+  host::add_summary_field("quiet", [](host::Json&) {});    // new and empty: null
 
   host::Json s = app::build_summary(a, {});
   EXPECT_EQ(s["biome"], 3);
