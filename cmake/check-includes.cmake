@@ -1,0 +1,15 @@
+# Fails when a source under src/ includes a project header by a relative path ("../x/y.h"):
+# such an include would step round the include roots that keep each folder to what it links.
+file(GLOB_RECURSE files ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h)
+set(found "")
+foreach(f ${files})
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*\\.\\./")
+  if(lines)
+    file(RELATIVE_PATH rel ${SOURCE_DIR} ${f})
+    list(APPEND found "${rel}: ${lines}")
+  endif()
+endforeach()
+if(found)
+  list(JOIN found "\n  " text)
+  message(FATAL_ERROR "include by a relative path (use the folder's include root):\n  ${text}")
+endif()
