@@ -214,7 +214,8 @@ class ToastLife : public Component {
 
 Entity& unlock_toast(World& w, const std::string& title) {
   Entity& root = w.create("PlatformToast");
-  root.set_local_position({kCanvasWidth / 2, 260});
+  // Low on the screen: the top holds the game's counters, and a dive's pickaxe rides high.
+  root.set_local_position({kCanvasWidth / 2, 1340});
   auto& panel = root.add<Image>();
   panel.size = {900, 150};
   panel.color = kWindow.with_alpha(0.95f);

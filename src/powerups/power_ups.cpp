@@ -36,7 +36,10 @@ void Pintar(const host::Ref<host::Button>& b, host::Color c) {
 
 }  // namespace
 
-void PowerUps::ResetStatics() { currentFadeCoroutine = {}; }
+void PowerUps::ResetStatics() {
+  currentFadeCoroutine = {};
+  efectoEnCurso.reset();
+}
 
 // ---------------------------------------------------------------- both roles
 
@@ -136,6 +139,7 @@ host::Task PowerUps::RunEffect(Efecto e) {
   DesactivarTodosLosBotones();
   UIScript::powerUp = true;
   float remaining = e.duracion;
+  efectoEnCurso = e.tipo;
   if (e.inicio) e.inicio();
   Sonar(e.sonido, entity().position());
   if (uIScript) uIScript->MostrarTextoPowerUp(e.mensaje);
@@ -154,6 +158,7 @@ host::Task PowerUps::RunEffect(Efecto e) {
     if (g) start_task(ShrinkAndDestroy(g, 0.5f));
   co_await StartSafeFade(1.0f, 0.0f, 0.5f);
   UIScript::powerUp = false;
+  if (efectoEnCurso == e.tipo) efectoEnCurso.reset();
   ReactivarBotonesSiNoEstanEnCooldown();
   if (EsPickup()) {
     // The shrinking balls are tasks of this pickup: finish them with it.
@@ -176,12 +181,14 @@ host::EntityRef Generar(host::World& w, const host::Template* t) {
 }  // namespace
 
 host::Task PowerUps::ActivateMultiplier() {
-  return RunEffect({"Multiply the damage!", "powerup_double", 40.0f, [] { UIScript::BallMultiplier = 2; }, nullptr,
+  return RunEffect({tipoRecompensaEnum::DoubleDamage, "Multiply the damage!", "powerup_double",
+                    40.0f, [] { UIScript::BallMultiplier = 2; }, nullptr,
                     [] { UIScript::BallMultiplier = 1; }});
 }
 
 host::Task PowerUps::DuplicateBallsTemporarily() {
-  return RunEffect({"Generate Balls!", "powerup_balls", 20.0f, nullptr,
+  return RunEffect({tipoRecompensaEnum::DuplicateBalls, "Generate Balls!", "powerup_balls", 20.0f,
+                    nullptr,
                     [this] {
                       std::vector<host::EntityRef> out;
                       for (const host::Template* t : {snow, dirt, stone, magma, tntball})
@@ -192,12 +199,13 @@ host::Task PowerUps::DuplicateBallsTemporarily() {
 }
 
 host::Task PowerUps::ActivateTapPowerUp() {
-  return RunEffect({"Tap destroy!", "powerup_destroy", 30.0f, [] { UIScript::DestroyBlocks = true; }, nullptr,
+  return RunEffect({tipoRecompensaEnum::TapMinerals, "Tap destroy!", "powerup_destroy", 30.0f,
+                    [] { UIScript::DestroyBlocks = true; }, nullptr,
                     [] { UIScript::DestroyBlocks = false; }});
 }
 
 host::Task PowerUps::ActivateTNTPowerUp() {
-  return RunEffect({"Super Ball!", "powerup_tntball", 20.0f, nullptr,
+  return RunEffect({tipoRecompensaEnum::TnTBall, "Super Ball!", "powerup_tntball", 20.0f, nullptr,
                     [this] {
                       std::vector<host::EntityRef> out;
                       if (tntPrefab) out.push_back(Generar(world(), tntPrefab));

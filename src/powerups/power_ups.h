@@ -16,6 +16,7 @@
 #include "host/task.h"
 #include "host/ui.h"
 #include "host/world.h"
+#include "powerups/tipo_recompensa.h"
 
 class UIScript;
 
@@ -53,6 +54,8 @@ class PowerUps : public host::Component {
   float horasCooldown = 1.0f;
 
   static host::TaskHandle currentFadeCoroutine;  // the one timer-label fade
+  // The effect whose countdown the timer label shows (the last one started), for its badge.
+  static inline std::optional<tipoRecompensaEnum> efectoEnCurso;
   static void ResetStatics();
 
   bool EsPickup() const { return DoubleDamage || TNT || Tap || x2; }
@@ -95,6 +98,7 @@ class PowerUps : public host::Component {
 
  private:
   struct Efecto {
+    tipoRecompensaEnum tipo;
     const char* mensaje;
     const char* sonido;  // the cue at the start
     float duracion;

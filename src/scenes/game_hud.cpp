@@ -33,6 +33,8 @@ constexpr float kCounterFont = 36.0f;
 // Ability row just above the banner strip.
 constexpr float kAbilityY = 1920.0f - style::kBannerHeight - 205.0f;
 constexpr float kAbilitySize = 176.0f;
+constexpr float kAbilityCaptionFont = 30.0f;  // "Duplicate" fits the button
+constexpr float kCenterMessageY = 1180.0f;
 
 // An ability button shows whether it can fire: its icon is dimmed while the bar fills, and
 // the button pulses once the moment the bar is full.
@@ -97,7 +99,8 @@ void BuildAbilities(host::World& w, UIScript& ui, GameScene& scene, host::Entity
       {"TNTGenerar", art::Ability::Tnt, "TNT", "TNTFill", nullptr},
       {"GrowEscala", art::Ability::Grow, "Grow", "BigFill", "TimeBig"},
       {"Fast", art::Ability::Fast, "Fast", "FastFill", "TimeFast"},
-      {"Splitter", art::Ability::Splitter, "Split", "SplitterFill", "TimeSplitter"},
+      // Named as its message names it: "Duplicate for N sec.".
+      {"Splitter", art::Ability::Splitter, "Duplicate", "SplitterFill", "TimeSplitter"},
   };
   void (UIScript::*handlers[4])() = {&UIScript::TNTGenerar, &UIScript::GrowEscala, &UIScript::Fast,
                                      &UIScript::Splitter};
@@ -128,7 +131,7 @@ void BuildAbilities(host::World& w, UIScript& ui, GameScene& scene, host::Entity
                                 {0.0f, -18.0f}, {104.0f, 104.0f}, art::ability_icon(specs[i].icon));
     btn.entity().add<AbilityReady>().icon = &icon;
     Text(w, std::string(specs[i].handler) + "Nombre", &btn.entity(), {0.0f, 56.0f},
-         {kAbilitySize, 44.0f}, specs[i].caption, style::kSmall);
+         {kAbilitySize, 44.0f}, specs[i].caption, kAbilityCaptionFont);
     if (durations[i])
       *durations[i] = &Text(w, specs[i].durationName, &btn.entity(), {48.0f, -62.0f},
                             {80.0f, 40.0f}, "5 s", 30.0f, style::kButton, host::Align::Right);
@@ -187,8 +190,10 @@ void build_game_hud(host::World& world, GameScene& scene) {
   bottom.add<ScreenEdgeAnchor>().edge = ScreenEdgeAnchor::Edge::Bottom;
   BuildAbilities(world, ui, scene, &bottom);
 
-  host::Label& center = Text(world, "textCenter", &hudRoot, {540.0f, 760.0f}, {1000.0f, 120.0f},
-                             "", style::kHeading, style::kText);
+  // The camera keeps the pickaxe near the top third and never lets it sink lower, so the
+  // message line sits below it, clear of the pickaxe, the counters and the ability row.
+  host::Label& center = Text(world, "textCenter", &hudRoot, {540.0f, kCenterMessageY},
+                             {1000.0f, 120.0f}, "", style::kHeading, style::kText);
   center.wrap = true;
   ui.textCenter = &center;
 

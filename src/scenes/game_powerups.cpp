@@ -1,5 +1,7 @@
 // The power-ups part of the game scene: the falling power-up generator, the shared countdown
 // label and the reward panel on the power-ups tab.
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "art/powerups.h"
@@ -23,8 +25,12 @@ using hud::Text;
 // Pickups appear in the upper part of the view, so they drift down past the pickaxe before
 // the generator's 6-unit watch removes them.
 constexpr host::Vec2 kGeneradorEnCamara{0.0f, 6.0f};
-// The countdown sits under the wallet strip, clear of the centre message line.
-constexpr host::Vec2 kTimerPos{540.0f, 330.0f};
+// The countdown row sits under the wallet strip, clear of the centre message line: the
+// running effect's icon and name, then its "ENDS IN" timer.
+constexpr float kTimerRowY = 330.0f;
+constexpr host::Vec2 kTimerRowSize{840.0f, 104.0f};
+constexpr host::Vec2 kTimerPos{755.0f, kTimerRowY};
+constexpr host::Vec2 kTimerSize{370.0f, 90.0f};
 
 struct Fila {
   const char* nombre;
@@ -46,6 +52,29 @@ const Fila kFilas[4] = {
      &PowerUps::tap, &PowerUps::TapText, &PowerUps::TapBut},
     {"Super ball", "A TNT ball, 20 s", art::PowerUpLook::TntBall, "tnt", "tntText",
      &PowerUps::tnt, &PowerUps::tntText, &PowerUps::TNTTBut},
+};
+
+// Says what the countdown counts: the icon and name of the effect last started, shown
+// while the timer label is.
+class InsigniaEfecto : public host::Component {
+ public:
+  host::Ref<host::Label> timer, nombre;
+  host::Ref<host::Image> icono;
+
+  void OnLateFrame() override {
+    auto* fondo = entity().get<host::Image>();
+    if (!fondo || !timer) return;
+    fondo->alpha = timer->color.a;
+    const auto efecto = PowerUps::efectoEnCurso;
+    if (!efecto || efecto == mostrado_) return;
+    mostrado_ = efecto;
+    const Fila& f = kFilas[std::clamp(int(*efecto), 0, 3)];
+    if (nombre) nombre->text = f.nombre;
+    if (icono) icono->texture = art::powerup_icon(f.look);
+  }
+
+ private:
+  std::optional<tipoRecompensaEnum> mostrado_;
 };
 
 void PanelDeRecompensas(host::World& w, GameScene& scene, PowerUps& panel) {
@@ -96,10 +125,25 @@ void build_game_powerups(host::World& world, GameScene& scene) {
   host::Entity* hudRoot = scene.hud ? scene.hud : scene.canvas;
 
   // The one countdown label all effects share; invisible until an effect fades it in.
-  host::Label& timer = Text(world, "TextTimer", hudRoot, kTimerPos, {800.0f, 90.0f}, "",
-                            style::kHeading, style::kButton);
+  host::Image& fila = hud::Panel(world, "EfectoActivo", hudRoot, {540.0f, kTimerRowY},
+                                 kTimerRowSize, style::kInk.with_alpha(0.7f), 52.0f);
+  fila.catches_input = false;
+  fila.alpha = 0.0f;
+  const float izquierda = -kTimerRowSize.x * 0.5f;
+  host::Image& icono = Picture(world, "EfectoActivoIcono", &fila.entity(),
+                               {izquierda + 62.0f, 0.0f}, {80.0f, 80.0f},
+                               art::powerup_icon(art::PowerUpLook::DoubleDamage));
+  host::Label& nombre = Text(world, "EfectoActivoNombre", &fila.entity(),
+                             {izquierda + 120.0f + 165.0f, 0.0f}, {330.0f, 70.0f}, "",
+                             style::kSmall, style::kText, host::Align::Left);
+  host::Label& timer = Text(world, "TextTimer", hudRoot, kTimerPos, kTimerSize, "", 56.0f,
+                            style::kButton, host::Align::Right);
   timer.entity().set_tag("TextTimer");
   timer.color.a = 0.0f;
+  auto& insignia = fila.entity().add<InsigniaEfecto>();
+  insignia.timer = &timer;
+  insignia.nombre = &nombre;
+  insignia.icono = &icono;
 
   // The reward panel's component lives outside the tab page: a hidden page would stop the
   // effects it hosts and its caption refresh. Its widgets sit on the page.

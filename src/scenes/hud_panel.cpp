@@ -108,7 +108,7 @@ void build_hud_panel(host::World& w, GameScene& scene, UIScript& ui) {
       {"Fast", "Speeds for longer", "Fastbutton", "FastMineral", "textFast",
        &UIScript::UpgradeFast, &UIScript::FastMineral, &UIScript::textFast,
        &UIScript::Fastbutton},
-      {"Splitter", "A longer-lived copy", "Splittebutton", "SplitterMineral", "textSplitter",
+      {"Duplicate", "A longer-lived copy", "Splittebutton", "SplitterMineral", "textSplitter",
        &UIScript::UpgradeSplitter, &UIScript::SplitterMineral, &UIScript::textSplitter,
        &UIScript::Splittebutton},
       {"Collector", "Gathers wider", "coinButton", "coinMineral", "textCoin",

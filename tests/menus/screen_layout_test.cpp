@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "economy/keys.h"
+#include "economy/ui_script.h"
+#include "host/render.h"
+#include "host/services_screens.h"
 #include "host/text.h"
 #include "menus/menui.h"
 #include "menus_fixture.h"
+#include "powerups/power_ups.h"
 
 namespace menus_test {
 namespace {
@@ -90,6 +94,62 @@ TEST_F(ScreenLayoutTest, GameHudAndPanelFitTheirBoxesWithFullWallets) {
   ASSERT_TRUE(game.click("ButtonShop"));
   game.step(3);
   for (const std::string& m : Misfits(text, "PPowerUps")) ADD_FAILURE() << m;
+}
+
+bool Overlap(const host::Rect& a, const host::Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The centre message, the effect's countdown row and an achievement toast are all up during a
+// dive: none of them may cover the counters, and the message never the pickaxe, wherever its
+// bounces take it.
+TEST_F(ScreenLayoutTest, MessagesKeepOffThePickaxeAndTheCounters) {
+  host::TextCache text(nullptr);
+  ASSERT_TRUE(text.available()) << "DejaVu Sans is needed to measure text";
+  game.load_scene(scenes::kGameScene);
+  game.step(5);
+  ASSERT_TRUE(UIScript::instancia);
+  UIScript::instancia->MostrarTextoPowerUp("Drag to catch the falling gems!");
+  host::services_screens::unlock_toast(game.world(), "Reach a depth of 1000");
+  PowerUps* panel = nullptr;
+  for (PowerUps* p : game.world().find_all<PowerUps>())
+    if (!p->EsPickup()) panel = p;
+  ASSERT_TRUE(panel);
+  panel->start_task(panel->ActivateMultiplier());
+  game.step_seconds(1.0);
+  EXPECT_EQ(label("EfectoActivoNombre"), "Double damage");
+
+  auto rect = [&](const char* name) {
+    host::Entity* e = named(name);
+    EXPECT_TRUE(e) << name;
+    auto* w = e ? e->get<host::Widget>() : nullptr;
+    return w ? w->canvas_rect() : host::Rect{};
+  };
+  const host::Rect counters = rect("Monedero"), pause = rect("AppearPanel");
+  for (const char* over : {"textCenter", "EfectoActivo", "TextTimer", "PlatformToast"}) {
+    EXPECT_FALSE(Overlap(rect(over), counters)) << over << " covers the counters";
+    EXPECT_FALSE(Overlap(rect(over), pause)) << over << " covers the pause button";
+  }
+  EXPECT_FALSE(Overlap(rect("PlatformToast"), rect("textCenter")));
+  for (const std::string& m : Misfits(text, "Panel")) ADD_FAILURE() << m;
+
+  // The pickaxe's sprite, on the canvas, over ten seconds of falling and bouncing.
+  host::Entity* pico = game.world().find_with_tag("Player");
+  ASSERT_TRUE(pico);
+  const host::Rect message = rect("textCenter");
+  for (int f = 0; f < 600; ++f) {
+    game.step(1);
+    host::Camera* cam = host::Camera::main();
+    auto* sprite = pico->get<host::Sprite>();
+    ASSERT_TRUE(cam && sprite);
+    const host::Vec2 half = sprite->size * 0.5f;
+    const host::Vec2 a = game.app().ui().screen_to_canvas(
+        cam->world_to_screen(pico->position() + host::Vec2{-half.x, half.y}));
+    const host::Vec2 b = game.app().ui().screen_to_canvas(
+        cam->world_to_screen(pico->position() + host::Vec2{half.x, -half.y}));
+    const host::Rect at{a.x, a.y, b.x - a.x, b.y - a.y};
+    ASSERT_FALSE(Overlap(at, message)) << "frame " << f << ": the message covers the pickaxe";
+  }
 }
 
 }  // namespace
