@@ -51,7 +51,7 @@ std::optional<float> CamaraRestaurada(float offsetY) {
   const std::string json = prefs.get_string(keys::kMapaGuardado);
   if (json.empty()) return std::nullopt;
   const std::optional<MapGenerator::DatosMapa> datos = MapGenerator::Leer(json, nullptr);
-  if (!datos || MapGenerator::BloqueFueraDelCampo(*datos)) return std::nullopt;
+  if (!datos || MapGenerator::CampoInutilizable(*datos)) return std::nullopt;
   return std::min(0.0f, prefs.get_float(keys::kPicoPosY) - offsetY);
 }
 

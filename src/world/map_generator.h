@@ -35,7 +35,8 @@ class MapGenerator : public host::Component {
   std::vector<Bioma> biomas;
   const host::Template* bloqueBedrock = nullptr;
   int ancho = 9;
-  float separacion = 1.2f;
+  static constexpr float kSeparacion = 1.2f;
+  float separacion = kSeparacion;
   int filasPorChunk = 10;
   host::Vec2 puntoInicial{0.0f, 0.0f};
   host::EntityRef jugador;
@@ -94,6 +95,9 @@ class MapGenerator : public host::Component {
   // The index of the first block too far from the saved pickaxe to be part of its field, if
   // any: such a map is not used either.
   static std::optional<size_t> BloqueFueraDelCampo(const DatosMapa& datos);
+  // Why a map that reads is still not used, if it is not: a block out of the field, more
+  // blocks than a field in play ever holds, or more than two on one cell.
+  static std::optional<std::string> CampoInutilizable(const DatosMapa& datos);
   // Where an unusable saved map is kept aside (the first free of these keys).
   static std::string ClaveMapaCorrupto();
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_map>
 
 #include "economy/keys.h"
 #include "host/app.h"
@@ -110,6 +111,34 @@ std::optional<size_t> MapGenerator::BloqueFueraDelCampo(const DatosMapa& datos) 
   return std::nullopt;
 }
 
+std::optional<std::string> MapGenerator::CampoInutilizable(const DatosMapa& datos) {
+  if (std::optional<size_t> lejos = BloqueFueraDelCampo(datos))
+    return "bloque " + std::to_string(*lejos) + " fuera del campo";
+  // A field in play holds a few hundred blocks; tens of thousands stacked up take gigabytes
+  // and crash the physics on every Play.
+  constexpr size_t kMaximoBloques = 5000;
+  if (datos.bloques.size() > kMaximoBloques)
+    return std::to_string(datos.bloques.size()) + " bloques (más de " +
+           std::to_string(kMaximoBloques) + ")";
+  // Cells counted from the first block: every block the game places sits a whole number of
+  // spacings from it. The opening itself puts two blocks on each end of its grass row.
+  constexpr int kMaximoPorCelda = 2;
+  if (datos.bloques.empty()) return std::nullopt;
+  const BloqueGuardado& origen = datos.bloques.front();
+  std::unordered_map<uint64_t, int> por_celda;
+  por_celda.reserve(datos.bloques.size());
+  for (size_t i = 0; i < datos.bloques.size(); ++i) {
+    const BloqueGuardado& b = datos.bloques[i];
+    // Within the field (checked above) these fit in 32 bits with room to spare.
+    const auto cx = uint32_t(int32_t(std::lround((b.x - origen.x) / kSeparacion)));
+    const auto cy = uint32_t(int32_t(std::lround((b.y - origen.y) / kSeparacion)));
+    if (++por_celda[uint64_t(cx) << 32 | cy] > kMaximoPorCelda)
+      return "bloque " + std::to_string(i) + " en una celda que ya tiene " +
+             std::to_string(kMaximoPorCelda);
+  }
+  return std::nullopt;
+}
+
 std::string MapGenerator::ClaveMapaCorrupto() {
   // Never overwrite an earlier map kept aside: take the first free key.
   std::string clave = std::string(keys::kMapaGuardado) + ".corrupto";
@@ -187,8 +216,8 @@ bool MapGenerator::CargarMapa() {
     why = "\"indiceBioma\" sin bioma";
   }
   if (datos) {
-    if (std::optional<size_t> lejos = BloqueFueraDelCampo(*datos)) {
-      why = "bloque " + std::to_string(*lejos) + " fuera del campo";
+    if (std::optional<std::string> inutil = CampoInutilizable(*datos)) {
+      why = *inutil;
       datos.reset();
     }
   }

@@ -219,8 +219,21 @@ TEST(MapaGuardado, UnknownTemplatesAreSkippedWithAWarning) {
   EXPECT_EQ(MapGenerator::indiceBioma, 1);
 }
 
+// A field of `n` rocks in the shaft's nine columns, one a cell, then `encima` more on the
+// first cell.
+std::string Campo(int n, int encima = 0) {
+  std::string out = "{\"bloques\":[";
+  for (int i = 0; i < n + encima; ++i) {
+    const int k = i < n ? i : 0;
+    if (i) out += ',';
+    out += "{\"nombrePrefab\":\"Roca\",\"x\":" + std::to_string(1.2 * (k % 9)) +
+           ",\"y\":" + std::to_string(-1.2 * (k / 9)) + "}";
+  }
+  return out + "],\"indiceBioma\":0,\"offsetY\":0}";
+}
+
 TEST(MapaGuardado, UnusableSaveIsKeptAsideAndTheOpeningBuilt) {
-  const char* malos[] = {
+  const std::string malos[] = {
       "{\"bloques\":[{\"nombrePrefab\":\"Roca\"",  // cut short
       "[]",
       "{\"bloques\":[],\"indiceBioma\":0,\"offsetY\":0}",
@@ -236,8 +249,12 @@ TEST(MapaGuardado, UnusableSaveIsKeptAsideAndTheOpeningBuilt) {
       "{\"bloques\":[{\"nombrePrefab\":\"Roca\",\"x\":0,\"y\":1e30}],\"indiceBioma\":0}",
       "{\"bloques\":[{\"nombrePrefab\":\"Roca\",\"x\":0,\"y\":0},"
       "{\"nombrePrefab\":\"Roca\",\"x\":-5000,\"y\":-1.2}],\"indiceBioma\":0}",
+      // More than a field in play ever holds, or stacked: gigabytes and a physics crash.
+      Campo(5001),
+      Campo(10, 2),
+      Campo(1, 24999),
   };
-  for (const char* malo : malos) {
+  for (const std::string& malo : malos) {
     Partida f;
     host::prefs().set_string(keys::kMapaGuardado, malo);
     f.game.step();
@@ -247,6 +264,27 @@ TEST(MapaGuardado, UnusableSaveIsKeptAsideAndTheOpeningBuilt) {
     EXPECT_EQ(f.gen->entity().children().size(), 282u) << malo;  // the opening
     EXPECT_NEAR(f.gen->ultimaYGenerada, -24.0f, 1e-4f) << malo;
   }
+}
+
+TEST(MapaGuardado, AFieldAtTheBoundsIsRestored) {
+  for (const std::string& campo : {Campo(5000), Campo(10, 1)}) {
+    Partida f;
+    host::prefs().set_string(keys::kMapaGuardado, campo);
+    f.game.step();
+    EXPECT_FALSE(f.game.has_log_containing(Level::Error, "MapaGuardado")) << campo.size();
+    EXPECT_EQ(host::prefs().get_string(keys::kMapaGuardado), campo);
+    EXPECT_EQ(f.gen->entity().children().size(), campo == Campo(5000) ? 5000u : 11u);
+  }
+  // The opening, with its two blocks on each end of the grass row, saved and restored.
+  Partida f;
+  f.game.step();
+  f.game.app().pause(true);
+  ASSERT_TRUE(f.game.has_log(Level::Info, "Mapa guardado."));
+  f.game.app().pause(false);
+  f.Reiniciar();
+  EXPECT_TRUE(f.game.has_log(Level::Info, "Mapa cargado."));
+  EXPECT_FALSE(host::prefs().has(keys::kMapaGuardado + std::string(".corrupto")));
+  EXPECT_EQ(f.gen->entity().children().size(), 282u);
 }
 
 TEST(MapaGuardado, ASecondBadSaveDoesNotOverwriteTheFirstKeptAside) {
