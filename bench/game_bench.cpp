@@ -13,7 +13,7 @@
 
 #include "app/bot.h"
 #include "host/app.h"
-#include "host/physics_internal.h"
+#include "host/physics_probe.h"
 #include "host/world.h"
 #include "scenes/scenes.h"
 #include "world/map_generator.h"
@@ -111,14 +111,14 @@ void BM_PhysicsStepHostOverRaw(benchmark::State& state) {
   GameRun run(true);
   run.frames(long(state.range(0)) * 60);
   host::Physics& physics = run.app->physics();
-  b2World& own = physics.impl()->world;
+  b2World& own = host::probe::box2d_world(physics);
   double host_us = 0.0, own_us = 0.0, moved_us = 0.0, hooks_us = 0.0;
   long host_n = 0, own_n = 0, moved_n = 0;
   struct BeginCounter : b2ContactListener {
     int begins = 0;
     void BeginContact(b2Contact*) override { ++begins; }
   } counter;
-  std::vector<std::pair<b2Body*, b2Transform>> teleports;
+  std::vector<host::probe::Teleport> teleports;
   for (auto _ : state) {
     state.PauseTiming();
     run.frames(1);
@@ -126,15 +126,7 @@ void BM_PhysicsStepHostOverRaw(benchmark::State& state) {
     teleports.clear();
     if (turn == 2) {
       // Bodies whose entity code moved since the host last synced them, where it would put them.
-      host::Physics::Impl& core = *physics.impl();
-      for (host::RigidBody::Impl* b : core.built) {
-        const host::BodyState& s = b->state;
-        if (host::chain_version(s.entity) == s.seen) continue;
-        const b2Vec2 p = host::to_b2(s.entity->position());
-        const float a = s.entity->rotation() / host::kDegrees;
-        if (p != s.synced_position || a != s.synced_angle)
-          teleports.push_back({s.body, b2Transform(core.to_box2d(p), b2Rot(a))});
-      }
+      teleports = host::probe::pending_teleports(physics);
     }
     state.ResumeTiming();
     auto t0 = Clock::now();
@@ -147,11 +139,11 @@ void BM_PhysicsStepHostOverRaw(benchmark::State& state) {
       ++host_n;
     } else {
       own.SetContactListener(&counter);
-      for (auto& [body, xf] : teleports) body->SetTransform(xf.p, xf.q.GetAngle());
+      for (const auto& t : teleports) t.body->SetTransform(t.position, t.angle);
       own.Step(0.02f, 8, 3);
       (turn == 1 ? own_us : moved_us) += micros(Clock::now() - t0);
       (turn == 1 ? own_n : moved_n) += 1;
-      own.SetContactListener(physics.impl());
+      host::probe::restore_listener(physics);
     }
   }
   const double host = host_us / double(host_n), bare = own_us / double(std::max(own_n, 1L));

@@ -69,9 +69,9 @@ class RigidBody : public Component {
   void OnDestroy() override;
 
   struct Impl;
-  Impl* impl() const { return impl_.get(); }
 
  private:
+  friend struct PhysicsAccess;
   std::unique_ptr<Impl> impl_;
 };
 
@@ -114,9 +114,9 @@ class Collider : public Component {
   void OnDestroy() override;
 
   struct Impl;
-  Impl* impl() const { return impl_.get(); }
 
  protected:
+  friend struct PhysicsAccess;
   std::unique_ptr<Impl> impl_;
 };
 
@@ -160,9 +160,10 @@ class Physics {
   size_t body_count() const;  // Box2D bodies alive
 
   struct Impl;
-  Impl* impl() const { return impl_.get(); }
 
  private:
+  // The components and the benchmarks' probe (physics_probe.h) reach the internals through it.
+  friend struct PhysicsAccess;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -28,8 +28,8 @@ void RigidBody::OnCreate() {
   if (impl_->registered) return;
   Physics* p = physics_to_bind();
   if (!p) return;
-  impl_->core = p->impl();
-  impl_->alive = p->impl()->alive;
+  impl_->core = PhysicsAccess::of(*p);
+  impl_->alive = impl_->core->alive;
   impl_->state.entity = &entity();
   impl_->core->add_body(impl_.get());
 }
@@ -113,8 +113,8 @@ void Collider::OnCreate() {
   if (impl_->registered) return;
   Physics* p = physics_to_bind();
   if (!p) return;
-  impl_->core = p->impl();
-  impl_->alive = p->impl()->alive;
+  impl_->core = PhysicsAccess::of(*p);
+  impl_->alive = impl_->core->alive;
   impl_->core->add_collider(impl_.get());
 }
 
