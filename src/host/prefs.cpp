@@ -88,7 +88,8 @@ struct LogCopy {
 
 // A file name as an SQLite URI path.
 std::string uri_path(const std::string& path) {
-  std::string out = "file:";
+  // An absolute path gets an empty authority: "file://tmp/x" would name the host "tmp".
+  std::string out = path.rfind('/', 0) == 0 ? "file://" : "file:";
   for (char c : path) {
     if (c == '%' || c == '?' || c == '#') {
       char buf[4];

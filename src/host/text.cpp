@@ -1,10 +1,14 @@
 // Label text through SDL2_ttf: font lookup, per-line texture cache, word wrapping.
 #include "host/text.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/files.h"
 #include "host/log.h"
 
 namespace host {
@@ -14,6 +18,29 @@ constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 constexpr uint64_t kKeepFrames = 120;  // a line unused this long is freed
 constexpr size_t kSweepAbove = 256;    // ...once the cache holds more than this many
 constexpr int kMaxPx = 512;
+
+// Opens a font at one size from a regular file only: a FIFO named by the font variable would
+// otherwise hang the game on its first label.
+TTF_Font* open_font(const std::string& path, int px, std::string* error) {
+  std::string why;
+  const int fd = files::open_regular(path, &why);
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (!f) {
+    if (fd >= 0) ::close(fd);
+    if (error) *error = why.empty() ? "cannot open it" : why;
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromFP(f, SDL_TRUE);
+  if (!rw) {
+    std::fclose(f);
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  TTF_Font* font = TTF_OpenFontRW(rw, 1, px);  // closes the file itself, also on failure
+  if (!font && error) *error = TTF_GetError();
+  return font;
+}
+
 }  // namespace
 
 std::string find_font_file(bool bold) {
@@ -46,11 +73,11 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
     if (paths_[1].empty()) paths_[1] = paths_[0];
   }
   // Open one now, so a file that is missing or no font is reported before the first frame.
-  TTF_Font* probe = TTF_OpenFont(paths_[0].c_str(), 16);
+  std::string why;
+  TTF_Font* probe = open_font(paths_[0], 16, &why);
   if (!probe) {
     error_ = "cannot load the font " + paths_[0] +
-             (embolden_ ? std::string(" (from ") + kFontEnv + ")" : std::string()) + ": " +
-             TTF_GetError();
+             (embolden_ ? std::string(" (from ") + kFontEnv + ")" : std::string()) + ": " + why;
     TTF_Quit();
     return;
   }
@@ -73,9 +100,10 @@ TTF_Font* TextCache::font(int px, bool bold, int outline_px) {
   auto key = std::make_tuple(px, bold, outline_px);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(paths_[bold ? 1 : 0].c_str(), px);
+  std::string why;
+  TTF_Font* f = open_font(paths_[bold ? 1 : 0], px, &why);
   if (!f) {
-    log::error(std::string("Text: cannot open ") + paths_[bold ? 1 : 0] + ": " + TTF_GetError());
+    log::error(std::string("Text: cannot open ") + paths_[bold ? 1 : 0] + ": " + why);
     available_ = false;
     return nullptr;
   }

@@ -1,11 +1,10 @@
 // window.json: {"width":540,"height":960,"fullscreen":false,"maximized":false}
 #include "host/window_state.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "host/files.h"
 #include "host/json.h"
 
 namespace host {
@@ -20,16 +19,17 @@ std::string path_in(const std::string& dir) {
 
 WindowStateRead load_window_state(const std::string& dir, WindowState* state, std::string* error) {
   const std::string path = path_in(dir);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return WindowStateRead::Missing;
-  std::ostringstream text;
-  text << in.rdbuf();
   auto bad = [&](const std::string& why) {
     if (error) *error = path + ": " + why;
     return WindowStateRead::Bad;
   };
-  std::string why;
-  auto doc = json_parse(text.str(), &why);
+  std::string text, why;
+  switch (files::read_regular(path, kMaxWindowFileBytes, &text, &why)) {
+    case files::Read::Missing: return WindowStateRead::Missing;
+    case files::Read::Bad: return bad(why);
+    case files::Read::Ok: break;
+  }
+  auto doc = json_parse(text, &why);
   if (!doc) return bad("not JSON (" + why + ")");
   if (!doc->is_object()) return bad("not a JSON object");
   WindowState s;
@@ -58,30 +58,13 @@ WindowStateRead load_window_state(const std::string& dir, WindowState* state, st
 }
 
 bool save_window_state(const std::string& dir, const WindowState& s, std::string* error) {
-  const std::string path = path_in(dir);
-  const std::string tmp = path + ".tmp";
-  Json j = {{"width", s.width},
-            {"height", s.height},
+  // A window dragged smaller than the game allows (or reported so by the desktop) is kept at
+  // the smallest size the next start accepts.
+  Json j = {{"width", std::clamp(s.width, kMinWindowWidth, kMaxWindowSide)},
+            {"height", std::clamp(s.height, kMinWindowHeight, kMaxWindowSide)},
             {"fullscreen", s.fullscreen},
             {"maximized", s.maximized}};
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << json_dump(j) << "\n";
-    out.flush();
-    if (!out) {
-      if (error) *error = "cannot write " + tmp;
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    if (error) *error = "cannot replace " + path + ": " + ec.message();
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  return files::replace_file(path_in(dir), json_dump(j) + "\n", error);
 }
 
 }  // namespace host

@@ -1,6 +1,8 @@
 // The App around the world: scripted input and clicks, notifications and store flushes, the
 // simulated clocks, the data-directory lock, the log, and the seeded generator.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -197,6 +199,37 @@ TEST(CoreApp, LogLinesKeepTheirTextInCaptureAndFileWithCounts) {
   EXPECT_NE(file.find("] Mapa guardado\n"), std::string::npos);
   EXPECT_NE(file.find("] PowerDesuido\n"), std::string::npos);
   EXPECT_NE(file.find("] pico y=-3.5\n"), std::string::npos);
+}
+
+// A stored value may carry terminal escape sequences into a line (a tampered key): on stderr,
+// in the file and in the capture every control character is written as \xNN instead.
+TEST(CoreApp, ControlCharactersInALogLineAreEscapedEverywhere) {
+  TempDir dir;
+  const std::string err_path = dir.file("stderr.txt");
+  const int saved = dup(2);
+  const int to = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(to, 0);
+  dup2(to, 2);
+  host::log::Options o;
+  o.file_path = dir.file("pickfall.log");
+  host::log::configure(o);
+  host::log::start_capture();
+  host::log::error("key \x1b]0;owned\x07\x1b[2J\r\n\tend \xc2\x9b" "31m caf\xc3\xa9");
+  host::log::configure({});
+  host::log::stop_capture();
+  dup2(saved, 2);
+  close(saved);
+  close(to);
+  const std::string shown =
+      "key \\x1b]0;owned\\x07\\x1b[2J\\x0d\\x0a\\x09end \\xc2\\x9b31m caf\xc3\xa9";
+  ASSERT_FALSE(host::log::captured().empty());
+  EXPECT_EQ(host::log::captured().back().text, shown);
+  const std::string err = read_file(err_path), file = read_file(dir.file("pickfall.log"));
+  EXPECT_NE(err.find("error: " + shown + "\n"), std::string::npos) << err;
+  EXPECT_NE(file.find("] " + shown + "\n"), std::string::npos) << file;
+  for (const std::string* text : {&err, &file})
+    EXPECT_EQ(text->find('\x1b'), std::string::npos) << "a raw escape got through";
+  host::log::clear_captured();
 }
 
 TEST(CoreApp, TheLogFileStaysWithinItsSizeBound) {

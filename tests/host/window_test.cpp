@@ -128,6 +128,11 @@ TEST(WindowStateTest, ReadsWhatItWroteAndNamesWhatIsWrong) {
       {"{\"width\":540,\"height\":99999999999}", WindowStateRead::Bad, "\"height\""},
       {"{\"width\":540,\"height\":960,\"maximized\":1}", WindowStateRead::Bad, "\"maximized\""},
   };
+  // Padded to a valid shape past the bound: refused unread, whatever it holds.
+  const std::string huge = "{\"width\":400,\"height\":700" + std::string(64 * 1024, ' ') + "}";
+  std::ofstream(dir.file("window.json"), std::ios::trunc) << huge;
+  EXPECT_EQ(load_window_state(dir.path(), &got, &err), WindowStateRead::Bad);
+  EXPECT_NE(err.find("window.json: larger than 64 kB"), std::string::npos) << err;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::ofstream(dir.file("window.json"), std::ios::trunc) << c.text;
@@ -140,6 +145,30 @@ TEST(WindowStateTest, ReadsWhatItWroteAndNamesWhatIsWrong) {
       EXPECT_EQ(st.width, 1);
       EXPECT_NE(err.find("window.json"), std::string::npos) << err;
     }
+  }
+}
+
+// Whatever size the desktop reports (a window dragged to 1x1, a huge one), what is saved is a
+// file the next start reads.
+TEST(WindowStateTest, SidesOutOfRangeAreClampedBeforeSaving) {
+  testkit::TempDir dir;
+  const struct {
+    int w, h, want_w, want_h;
+  } cases[] = {{1, 1, kMinWindowWidth, kMinWindowHeight},
+               {0, -5, kMinWindowWidth, kMinWindowHeight},
+               {100000, 99999, kMaxWindowSide, kMaxWindowSide},
+               {541, 961, 541, 961}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    WindowState s;
+    s.width = c.w;
+    s.height = c.h;
+    std::string err;
+    ASSERT_TRUE(save_window_state(dir.path(), s, &err)) << err;
+    WindowState got;
+    ASSERT_EQ(load_window_state(dir.path(), &got, &err), WindowStateRead::Read) << err;
+    EXPECT_EQ(got.width, c.want_w);
+    EXPECT_EQ(got.height, c.want_h);
   }
 }
 
