@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -23,7 +24,31 @@ namespace {
 const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
 App* g_current = nullptr;
 constexpr float kMaxWindowFrame = 0.1f;  // a stall must not become one giant step
+
+volatile std::sig_atomic_t g_quit_signal = 0;
+
+extern "C" void on_quit_signal(int sig) { g_quit_signal = sig; }
+
+const char* signal_name(int sig) {
+  switch (sig) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+  }
+  return "a signal";
+}
 }  // namespace
+
+void App::catch_quit_signals() {
+  struct sigaction sa {};
+  sa.sa_handler = on_quit_signal;
+  sigemptyset(&sa.sa_mask);
+  // One-shot: if the quit itself hangs (a stuck disk), the next signal ends the process.
+  sa.sa_flags = SA_RESTART | SA_RESETHAND;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+int App::quit_signal() { return g_quit_signal; }
 
 App& App::current() {
   if (!g_current) throw std::logic_error("no App is running");
@@ -137,6 +162,12 @@ int App::screen_height() const {
 
 bool App::frame(float dt) {
   if (quit_ || !script_error_.empty()) return false;
+  if (g_quit_signal) {
+    log::info(std::string("Quit on ") + signal_name(g_quit_signal) +
+              ": the game is saved as on closing the window");
+    quit();
+    return false;
+  }
   // 1. input
   world_->set_in_frame(true);
   apply_cover_change();
@@ -282,7 +313,7 @@ void App::quit() {
   if (quit_) return;
   quit_ = true;
   world_->notify_quit();
-  prefs_.flush();
+  quit_saved_ = prefs_.flush();
 }
 
 void App::poll_window_events() {

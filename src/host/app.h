@@ -104,6 +104,14 @@ class App {
   void focus(bool focused);
   void quit();  // OnQuit hooks, store flush; frame() returns false afterwards
   bool quitting() const { return quit_; }
+  // Whether quit()'s final commit landed (false when the disk or a read-only store refused it).
+  bool quit_saved() const { return quit_saved_; }
+  // From now on SIGINT, SIGTERM and SIGHUP end the process as a quit: the running app quits at
+  // its next frame, and the caller's own ending (summary, window state) runs. A second one of
+  // them kills at once, as without this.
+  static void catch_quit_signals();
+  // The signal that asked for the quit, 0 when none came.
+  static int quit_signal();
 
   // A platform screen over the whole app (a full-screen ad, the page a banner opens), as on a
   // phone: at the start of the next frame the game loses focus and is paused (the field is
@@ -140,6 +148,7 @@ class App {
   size_t script_pos_ = 0;
   std::string script_error_;
   bool quit_ = false;
+  bool quit_saved_ = true;
   bool release_pending_ = false;  // a scripted click lets go on the next frame
   bool window_mode_ = false;
   bool paused_ = false;

@@ -42,6 +42,10 @@ void MapGenerator::OnStartup() {
 
 void MapGenerator::OnFrame() {
   if (!configurado_) return;
+  // A crash or a power cut costs at most this much of the dive. Game time: while the panel
+  // stands the game still, nothing changes that a save would keep.
+  tiempoSinGuardar_ += host::time().frame_time();
+  if (tiempoSinGuardar_ >= kGuardarCada) GuardarMapa();
   if (host::Entity* j = jugador.get()) {
     if (j->position().y - 2.5f * distanciaGeneracion < ultimaYGenerada) GenerarFilas(filasPorChunk);
   }

@@ -108,6 +108,9 @@ class MapGenerator : public host::Component {
   bool ConfiguracionValida();
   host::Camera* CamaraPrincipal();
   bool configurado_ = false;
+  // Game seconds since the field was last saved (by a pause, a focus loss, a quit or this).
+  static constexpr float kGuardarCada = 30.0f;
+  float tiempoSinGuardar_ = 0.0f;
   host::Ref<host::Camera> camara_;  // looked up once: the search walks every entity
   // What the last culling scan saw: the children's version and the highest block it left.
   uint64_t versionVista_ = ~uint64_t(0);

@@ -148,6 +148,7 @@ std::string MapGenerator::ClaveMapaCorrupto() {
 }
 
 void MapGenerator::GuardarMapa() {
+  tiempoSinGuardar_ = 0.0f;  // a save that cannot be made is not tried again every frame
   if (world().scene_index() == 0) {
     host::log::info("El mapa no se guarda en esta escena");
     return;
