@@ -68,6 +68,15 @@ foreach(args "--help" "sim;--scene;game;--seconds;2;--json" "shot;--scene;game;-
     message(FATAL_ERROR "installed 'pickfall ${args}' reported an error: ${err}")
   endif()
 endforeach()
+# The tools played on a temporary data directory: the player's save was left alone.
+if(EXISTS ${PREFIX}/home/.local/share/pickfall)
+  message(FATAL_ERROR "sim or shot without --data-dir wrote into ~/.local/share/pickfall")
+endif()
+execute_process(COMMAND ${env} ${PREFIX}/bin/pickfall prefs set cobre int 1
+                WORKING_DIRECTORY ${PREFIX}/run RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "installed 'pickfall prefs set' failed (${rc}): ${err}")
+endif()
 # The save went to the XDG default under the fresh home, not next to the binary.
 if(NOT EXISTS ${PREFIX}/home/.local/share/pickfall/prefs.sqlite3)
   message(FATAL_ERROR "the installed game did not keep its data in ~/.local/share/pickfall")

@@ -4,10 +4,14 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
+#include <limits>
 
 #include "app/commands.h"
 #include "app/icon.h"
+#include "host/app.h"
+#include "host/render.h"
 
 namespace app {
 
@@ -23,13 +27,31 @@ const CLI::Validator kSize(
     },
     "WxH");
 
+// Digits only, and no more than 64 bits hold: a larger number is refused, never cut down.
 const CLI::Validator kDigits(
     [](std::string& text) {
-      bool ok = !text.empty() && text.size() <= 20;
+      bool ok = !text.empty();
       for (char c : text) ok = ok && c >= '0' && c <= '9';
+      uint64_t v = 0;
+      const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (ok && res.ec == std::errc::result_out_of_range)
+        return "expected a whole number from 0 to " +
+               std::to_string(std::numeric_limits<uint64_t>::max()) + ", got " + text;
+      ok = ok && res.ec == std::errc() && res.ptr == text.data() + text.size();
       return ok ? std::string() : "expected a whole number of 0 or more, got " + text;
     },
     "N");
+
+// A shot is drawn offscreen, which has a smaller bound than a window.
+const CLI::Validator kShotSize(
+    [](std::string& text) {
+      int w = 0, h = 0;
+      if (parse_size(text, &w, &h) &&
+          (w > host::kMaxOffscreenSide || h > host::kMaxOffscreenSide))
+        return "a shot is at most " + std::to_string(host::kMaxOffscreenSide) + " pixels a side";
+      return std::string();
+    },
+    "WxH");
 
 const CLI::Validator kSeconds(
     [](std::string& text) {
@@ -42,14 +64,20 @@ const CLI::Validator kSeconds(
     "S");
 
 // Options every run of the game takes.
-void add_game_options(CLI::App* cmd, RunOptions& o, std::string& size) {
+void add_game_options(CLI::App* cmd, RunOptions& o, std::string& size,
+                      const char* data_dir_help = "Data directory (saves, log)") {
   cmd->add_option("--scene", o.scene, "First scene: menu, game or demo")
       ->check(CLI::IsMember({"menu", "game", "demo"}));
-  cmd->add_option("--data-dir", o.data_dir, "Data directory (saves, log)");
+  cmd->add_option("--data-dir", o.data_dir, data_dir_help);
   cmd->add_option("--seed", o.seed, "Seed of the random generator")->check(kDigits);
   cmd->add_flag("--verbose", o.verbose, "Information lines on stderr too");
   cmd->add_option("--size", size, "Screen size in pixels, WxH (default 540x960)")->check(kSize);
 }
+
+// The tools never play on the player's own save unless told to.
+constexpr const char* kToolDataDir =
+    "Data directory (saves, log); without it, or $PICKFALL_DATA_DIR, a fresh temporary one "
+    "that is removed at the end";
 
 // --frames N | --seconds S, shared by sim and shot.
 struct Length {
@@ -100,7 +128,7 @@ int run_cli(int argc, char** argv) {
   play->add_option("--input", play_opts.input, "Input script")->check(CLI::ExistingFile);
 
   CLI::App* sim = cli.add_subcommand("sim", "Run headless at a fixed 1/60 s frame time");
-  add_game_options(sim, sim_opts, sim_size);
+  add_game_options(sim, sim_opts, sim_size, kToolDataDir);
   Length sim_len;
   add_length_options(sim, sim_len);
   sim->add_option("--input", sim_opts.input, "Input script")->check(CLI::ExistingFile);
@@ -110,7 +138,8 @@ int run_cli(int argc, char** argv) {
                   "Write per-second figures (pacing.csv) and a plot (pacing.svg) to DIR");
 
   CLI::App* shot = cli.add_subcommand("shot", "Run headless, then save the last frame as PNG");
-  add_game_options(shot, shot_opts, shot_size);
+  add_game_options(shot, shot_opts, shot_size, kToolDataDir);
+  shot->get_option("--size")->check(kShotSize);
   Length shot_len;
   add_length_options(shot, shot_len);
   shot->add_option("--input", shot_opts.input, "Input script")->check(CLI::ExistingFile);
@@ -146,7 +175,9 @@ int run_cli(int argc, char** argv) {
   cli.footer(
       "Without a command the game opens in a window (play). Each command has its own --help.\n"
       "Saves live in --data-dir, else $PICKFALL_DATA_DIR, else $XDG_DATA_HOME/pickfall, else\n"
-      "~/.local/share/pickfall; 'pickfall prefs list' shows what a save holds.\n"
+      "~/.local/share/pickfall; 'pickfall prefs list' shows what a save holds. sim and shot\n"
+      "play on a fresh temporary data directory, removed at the end, unless given --data-dir\n"
+      "or $PICKFALL_DATA_DIR.\n"
       "Examples:\n"
       "  pickfall sim --scene game --seconds 30 --bot --json\n"
       "  pickfall shot --scene game --seconds 10 --bot --out dive.png\n"
@@ -187,6 +218,9 @@ int run_cli(int argc, char** argv) {
     o.size_given = !size.empty();
     if (o.size_given) parse_size(size, &o.width, &o.height);
   };
+
+  // Closing the terminal, Ctrl+C or a shutdown ends a run the way closing the window does.
+  if (!prefs->parsed() && !icon->parsed()) host::App::catch_quit_signals();
 
   if (sim->parsed()) {
     if (!sim_len.frames_opt->count() && !sim_len.seconds_opt->count()) {

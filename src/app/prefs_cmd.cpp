@@ -1,9 +1,11 @@
 // `pickfall prefs`: the supported way to look inside (and edit) a player's preference store.
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "app/cli.h"
@@ -180,6 +182,10 @@ int run_prefs(const PrefsCommand& c) {
   }
   prefs.close();
   std::cout.flush();
+  if (!std::cout) {  // a full disk or a closed pipe: what was asked for never arrived
+    std::cerr << who << ": cannot write the output: " << std::strerror(errno) << "\n";
+    rc = kExitFailure;
+  }
   return rc;
 }
 

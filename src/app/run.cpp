@@ -1,9 +1,11 @@
 // The verbs that run the game: play in a window, sim headless, shot headless plus a PNG.
 #include <algorithm>
 #include <chrono>
-#include <fstream>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
-#include <sstream>
 
 #include "app/bot.h"
 #include "app/cli.h"
@@ -12,6 +14,7 @@
 #include "app/report.h"
 #include "app/summary.h"
 #include "host/app.h"
+#include "host/files.h"
 #include "host/log.h"
 #include "host/window_state.h"
 #include "scenes/scenes.h"
@@ -22,22 +25,51 @@ namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
 
+constexpr size_t kMaxScriptBytes = size_t(64) << 20;
+
 bool load_script(const std::string& path, std::vector<host::ScriptEvent>* events,
                  std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read " + path;
+  std::string text, why;
+  if (host::files::read_regular(path, kMaxScriptBytes, &text, &why) != host::files::Read::Ok) {
+    *error = "cannot read " + path + (why.empty() ? "" : ": " + why);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string why;
-  if (!host::parse_input_script(text.str(), events, &why)) {
+  if (!host::parse_input_script(text, events, &why)) {
     *error = path + ": " + why;
     return false;
   }
   return true;
 }
+
+// The data directory of a tool run given none: made fresh, removed with everything in it
+// when the run is over, so a bot never plays on the player's own save.
+class ScratchDataDir {
+ public:
+  ScratchDataDir() = default;
+  ScratchDataDir(const ScratchDataDir&) = delete;
+  ScratchDataDir& operator=(const ScratchDataDir&) = delete;
+  ~ScratchDataDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  // Fills in `o.data_dir` unless one was given (the flag or $PICKFALL_DATA_DIR).
+  bool prepare(const std::string& who, RunOptions* o) {
+    const char* env = std::getenv("PICKFALL_DATA_DIR");
+    if (!o->data_dir.empty() || (env && *env)) return true;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pickfall-" + who + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+      std::cerr << "pickfall " << who << ": cannot make a temporary data directory " << pattern
+                << ": " << std::strerror(errno) << "\n";
+      return false;
+    }
+    path_ = o->data_dir = pattern;
+    return true;
+  }
+
+ private:
+  std::string path_;
+};
 
 // Makes the app, or prints why not (a second process on the same data, a store that will
 // not open, ...).
@@ -79,6 +111,7 @@ void start_scene(host::App& app, const std::string& scene) {
 // Runs `o.frames` fixed frames with the script applied. Returns false when the script hit an
 // error (already printed).
 struct Headless {
+  ScratchDataDir scratch;  // outlives the app, which holds files in it
   std::unique_ptr<host::App> app;
   RunFigures figures;
   bool script_failed = false;
@@ -86,7 +119,7 @@ struct Headless {
   std::unique_ptr<PacingReport> report;  // sim --report
 };
 
-int run_headless(const std::string& who, const RunOptions& o, Headless* h) {
+int run_headless(const std::string& who, RunOptions o, Headless* h) {
   std::vector<host::ScriptEvent> events;
   std::string error;
   if (!o.input.empty() && !load_script(o.input, &events, &error)) {
@@ -101,6 +134,7 @@ int run_headless(const std::string& who, const RunOptions& o, Headless* h) {
       return kExitFailure;
     }
   }
+  if (!h->scratch.prepare(who.substr(who.rfind(' ') + 1), &o)) return kExitFailure;
   h->app = make_app(who, o, true);
   if (!h->app) return kExitFailure;
   host::App& app = *h->app;
@@ -144,6 +178,7 @@ int run_sim(const RunOptions& o) {
   if (int rc = run_headless("pickfall sim", o, &h)) return rc;
   host::App& app = *h.app;
   if (!app.quitting()) app.quit();  // as a player would: OnQuit hooks run, the store flushes
+  int rc = h.script_failed ? kExitFailure : 0;
   if (o.json) {
     host::Json summary = build_summary(app, h.figures);
     if (o.bot) {
@@ -157,31 +192,42 @@ int run_sim(const RunOptions& o) {
                         {"menu_trips", b.menu_trips}};
     }
     std::cout << host::json_dump(summary) << std::endl;
+    if (!std::cout) {
+      std::cerr << "pickfall sim: cannot write the summary: " << std::strerror(errno) << "\n";
+      rc = kExitFailure;
+    }
   }
   std::string error;
   if (h.report && !h.report->finish(&error)) {
     std::cerr << "pickfall sim: " << error << "\n";
-    return kExitFailure;
+    rc = kExitFailure;
   }
-  return h.script_failed ? kExitFailure : 0;
+  if (!app.quit_saved()) {
+    std::cerr << "pickfall sim: the final save to " << app.prefs().path()
+              << " failed: what this run played is not stored (see the error above)\n";
+    rc = kExitFailure;
+  }
+  if (int sig = host::App::quit_signal()) return 128 + sig;
+  return rc;
 }
 
 int run_shot(const RunOptions& o) {
-  Headless h;
-  if (int rc = run_headless("pickfall shot", o, &h)) return rc;
-  host::App& app = *h.app;
-  int rc = h.script_failed ? kExitFailure : 0;
+  // What the picture needs is checked before the run, not after it.
   std::string error;
   auto renderer = host::make_offscreen_renderer(o.width, o.height, &error);
   if (!renderer) {
     std::cerr << "pickfall shot: cannot draw offscreen: " << error << "\n";
+    return kExitFailure;
+  }
+  Headless h;
+  if (int rc = run_headless("pickfall shot", o, &h)) return rc;
+  host::App& app = *h.app;
+  if (int sig = host::App::quit_signal()) return 128 + sig;  // ended early: no picture
+  int rc = h.script_failed ? kExitFailure : 0;
+  renderer->draw(app.world());
+  if (!renderer->save_png(o.out, &error)) {
+    std::cerr << "pickfall shot: " << error << "\n";
     rc = kExitFailure;
-  } else {
-    renderer->draw(app.world());
-    if (!renderer->save_png(o.out, &error)) {
-      std::cerr << "pickfall shot: cannot write " << o.out << ": " << error << "\n";
-      rc = kExitFailure;
-    }
   }
   if (!app.quitting()) app.quit();
   return rc;
@@ -216,6 +262,12 @@ int run_play(const RunOptions& o) {
   }
   app->set_renderer(std::move(renderer));
   auto audio = host::make_device_audio(&error, o.capture_audio);
+  if (!audio && !o.capture_audio.empty()) {
+    // The recording asked for cannot be made: say so rather than play on without it.
+    std::cerr << "pickfall: cannot record the sound to " << o.capture_audio << ": " << error
+              << "\n";
+    return kExitFailure;
+  }
   if (!audio) {
     host::log::warning("no sound device (" + error + "); playing without sound");
     audio = host::make_null_audio();
@@ -225,6 +277,11 @@ int run_play(const RunOptions& o) {
   app->set_script(std::move(events));
   app->run_window(o.frames);
   if (!app->quitting()) app->quit();  // after --frames: leave as a player closing the window
+  int rc = app->script_error().empty() ? 0 : kExitFailure;
+  if (!app->audio().finish(&error)) {
+    std::cerr << "pickfall: the sound capture failed: " << error << "\n";
+    rc = kExitFailure;
+  }
   if (!dir.empty()) {
     host::Renderer& r = *app->renderer();
     r.windowed_size(&state.width, &state.height);
@@ -234,8 +291,8 @@ int run_play(const RunOptions& o) {
     if (!host::save_window_state(dir, state, &why))
       host::log::warning("the window's size is not kept: " + why);
   }
-  if (!app->script_error().empty()) return kExitFailure;
-  return 0;
+  if (int sig = host::App::quit_signal()) return 128 + sig;
+  return rc;
 }
 
 bool parse_size(const std::string& text, int* width, int* height) {

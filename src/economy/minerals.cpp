@@ -47,10 +47,12 @@ void Minerals::OnFrame() {
   entity().set_position(host::Vec2{startPosition.x, startPosition.y + bob});
   // Dropped above the upper limit (a block broken above the view): the limit only moves down
   // and away, so it would never touch it. Clear of it by a unit, past any overlap, it goes
-  // back to its pool as if touched.
+  // back to its pool as if touched; with the auto-collector on, it flies home once it has
+  // appeared, as every pickup then does.
   constexpr float kClearOfLimit = 1.0f;
   if (host::Entity* limite = limiteSuperior.get();
-      limite && startPosition.y > limite->position().y + kClearOfLimit)
+      limite && startPosition.y > limite->position().y + kClearOfLimit &&
+      host::prefs().get_int(keys::kAutoCollector, 0) != 1)
     entity().set_active(false);
 }
 

@@ -101,6 +101,9 @@ class AudioBackend {
   virtual float group_gain(const std::string& group) const = 0;  // 1 when never set
   // Once per frame from the app (starts voices whose clips finished rendering).
   virtual void update() {}
+  // Ends the run's output: closes the sound capture, if any. False, with `error`, when some of
+  // it could not be written.
+  virtual bool finish(std::string* error) { (void)error; return true; }
   // Seconds of output the device has mixed so far (0 for the null backend).
   virtual double mixed_seconds() const { return 0.0; }
   // What was started, oldest first (the null backend keeps it; the real one too): at least

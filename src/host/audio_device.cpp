@@ -6,8 +6,10 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "host/audio.h"
@@ -18,18 +20,20 @@ namespace {
 
 constexpr int kChannels = 32;
 
-// Mixed output written as 16-bit mono PCM WAV; sizes patched in on close.
+// Mixed output written as 16-bit mono PCM WAV; sizes patched in on close. The first write
+// that fails (a full disk) stops the capture, and close() reports it.
 class WavCapture {
  public:
   bool open(const std::string& path) {
     f_ = std::fopen(path.c_str(), "wb");
     if (!f_) return false;
+    path_ = path;
     write_header(0);
-    return true;
+    return check();
   }
   void write(const Uint8* data, int len) {
     std::lock_guard<std::mutex> lock(mu_);
-    if (!f_) return;
+    if (!f_ || !error_.empty()) return;
     std::fwrite(data, 1, size_t(len), f_);
     bytes_ += uint32_t(len);
     // Keep the header true about once a second, so a killed game still leaves a readable file.
@@ -40,16 +44,30 @@ class WavCapture {
       std::fflush(f_);
       patched_ = bytes_;
     }
+    check();
   }
-  void close() {
+  // False, with the reason, when any of the capture could not be written.
+  bool close(std::string* error) {
     std::lock_guard<std::mutex> lock(mu_);
-    if (!f_) return;
-    std::fseek(f_, 0, SEEK_SET);
-    write_header(bytes_);
-    std::fclose(f_);
-    f_ = nullptr;
+    if (f_) {
+      if (error_.empty()) {
+        std::fseek(f_, 0, SEEK_SET);
+        write_header(bytes_);
+        std::fflush(f_);
+        check();
+      }
+      if (std::fclose(f_) != 0 && error_.empty()) error_ = std::strerror(errno);
+      f_ = nullptr;
+    }
+    if (!error_.empty() && error) *error = "cannot write " + path_ + ": " + error_;
+    return error_.empty();
   }
+
  private:
+  bool check() {
+    if (error_.empty() && std::ferror(f_)) error_ = std::strerror(errno ? errno : EIO);
+    return error_.empty();
+  }
   void put32(uint32_t v) { std::fwrite(&v, 4, 1, f_); }
   void put16(uint16_t v) { std::fwrite(&v, 2, 1, f_); }
   void write_header(uint32_t data_bytes) {
@@ -67,6 +85,8 @@ class WavCapture {
     put32(data_bytes);
   }
   std::FILE* f_ = nullptr;
+  std::string path_;
+  std::string error_;
   uint32_t bytes_ = 0;
   uint32_t patched_ = 0;
   std::mutex mu_;
@@ -106,8 +126,15 @@ class DeviceAudio : public AudioBackend {
     Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     for (auto& [clip, entry] : chunks_) Mix_FreeChunk(entry.chunk);
-    capture_.close();
+    capture_.close(nullptr);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  bool finish(std::string* error) override {
+    if (!open_) return true;
+    // The device stops first, so nothing more reaches the capture once it is closed.
+    Mix_SetPostMix(nullptr, nullptr);
+    return capture_.close(error);
   }
 
   bool open(std::string* error, const std::string& capture_wav) {
@@ -128,7 +155,7 @@ class DeviceAudio : public AudioBackend {
     for (auto& c : chans_) c.gain.store(1.0f);
     if (!capture_wav.empty()) {
       if (!capture_.open(capture_wav)) {
-        if (error) *error = "cannot write " + capture_wav;
+        if (error) *error = "cannot write " + capture_wav + ": " + std::strerror(errno);
         return false;
       }
     }

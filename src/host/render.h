@@ -176,8 +176,9 @@ struct WindowOptions {
 // (high-density) desktop the drawable is larger than the window: width() and height() are
 // drawable pixels, and the App scales mouse positions from window to drawable pixels.
 std::unique_ptr<Renderer> make_window_renderer(const WindowOptions& options, std::string* error);
-// An RGBA surface drawn by SDL's software renderer; needs no display or video driver, but a
-// font.
+// An RGBA surface drawn by SDL's software renderer, at most kMaxOffscreenSide a side; needs no
+// display or video driver, but a font.
+constexpr int kMaxOffscreenSide = 8192;
 std::unique_ptr<Renderer> make_offscreen_renderer(int width, int height, std::string* error);
 
 // Writes a CPU texture as a PNG with its alpha; false with `error` on failure.

@@ -10,6 +10,7 @@
 #include <map>
 #include <tuple>
 
+#include "host/files.h"
 #include "host/log.h"
 #include "host/render.h"
 #include "host/text.h"
@@ -803,6 +804,43 @@ void SdlRenderer::draw(World& world) {
   }
 }
 
+// Encodes to memory and writes the file with every write checked: the library's own file
+// output reports success on a full disk, leaving a cut-off picture behind.
+bool write_png(SDL_Surface* surface, const std::string& path, std::string* error) {
+  std::string png;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) {
+    if (error) *error = "cannot write " + path + ": " + SDL_GetError();
+    return false;
+  }
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &png;
+  rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+  rw->seek = [](SDL_RWops* c, Sint64, int) -> Sint64 {
+    return Sint64(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
+    static_cast<std::string*>(c->hidden.unknown.data1)->append(static_cast<const char*>(p),
+                                                               size * n);
+    return n;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  if (IMG_SavePNG_RW(surface, rw, 1) != 0) {
+    if (error) *error = "cannot write " + path + ": " + IMG_GetError();
+    return false;
+  }
+  std::string why;
+  if (!files::write_file(path, png, &why)) {
+    if (error) *error = "cannot write " + path + ": " + why;
+    return false;
+  }
+  return true;
+}
+
 bool SdlRenderer::save_png(const std::string& path, std::string* error) {
   SDL_Surface* shot = surface_;
   if (!shot) {
@@ -815,13 +853,9 @@ bool SdlRenderer::save_png(const std::string& path, std::string* error) {
       return false;
     }
   }
-  int rc = IMG_SavePNG(shot, path.c_str());
+  const bool ok = write_png(shot, path, error);
   if (shot != surface_) SDL_FreeSurface(shot);
-  if (rc != 0) {
-    if (error) *error = "cannot write " + path + ": " + IMG_GetError();
-    return false;
-  }
-  return true;
+  return ok;
 }
 
 }  // namespace
@@ -868,7 +902,7 @@ void fit_to_desktop(int* w, int* h) {
 }  // namespace
 
 std::unique_ptr<Renderer> make_offscreen_renderer(int width, int height, std::string* error) {
-  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+  if (width <= 0 || height <= 0 || width > kMaxOffscreenSide || height > kMaxOffscreenSide) {
     if (error)
       *error = "bad offscreen size " + std::to_string(width) + "x" + std::to_string(height);
     return nullptr;
@@ -902,13 +936,9 @@ bool save_texture_png(const Texture& texture, const std::string& path, std::stri
     if (error) *error = std::string("cannot wrap the picture: ") + SDL_GetError();
     return false;
   }
-  int rc = IMG_SavePNG(s, path.c_str());
+  const bool ok = write_png(s, path, error);
   SDL_FreeSurface(s);
-  if (rc != 0) {
-    if (error) *error = "cannot write " + path + ": " + IMG_GetError();
-    return false;
-  }
-  return true;
+  return ok;
 }
 
 std::unique_ptr<Renderer> make_window_renderer(const WindowOptions& options, std::string* error) {

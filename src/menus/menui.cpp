@@ -267,14 +267,20 @@ void Menui::YesDelete() {
   prefs.remove(keys::kMapaGuardado);
   host::log::info("Mapa borrado.");
   prefs.remove_all();
-  prefs.flush();  // a reset the player confirmed must not come back after a crash
+  // A reset the player confirmed must not come back after a crash; one the disk refused
+  // (full, read-only) is said so, not reported done.
+  borradoFallido_ = !prefs.flush();
+  if (borradoFallido_) host::log::error("Data reset not saved: the preference store refused it");
   StadisticsFor();
   Reproducir(DeleteUI, kOcultar);
   run_later("Tardejaja", kRetardoVentana);
 }
 
 void Menui::Tardejaja() {
-  if (textMessage) textMessage->text = "Data deleted successfully";
+  if (textMessage)
+    textMessage->text = borradoFallido_
+                            ? "Data not deleted: the save cannot be written (disk full or read-only)"
+                            : "Data deleted successfully";
   Reproducir(MessageUI, kAparecer);
 }
 

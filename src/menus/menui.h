@@ -101,6 +101,7 @@ class Menui : public host::Component {
 
   // Delayed second steps (run by name 0.6 s of game time later).
   void Tardejaja();
+  bool borradoFallido_ = false;  // the last confirmed reset did not reach the disk
   void tardaxd();
   void EstadisticasCerrar();
 

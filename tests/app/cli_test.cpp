@@ -1,6 +1,8 @@
 // End to end through the built binary: the prefs verbs, argument errors, a headless run and
 // its summary, input script errors, the data directory's lock and where data goes.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -144,6 +146,12 @@ TEST_F(CliTest, BadArgumentsAreUsageErrorsAndWriteNothing) {
       {"icon", "--out", "x.png", "--size", "15"},
       {"icon", "--out", "x.png", "--size", "1025"},
       {"icon", "--out", "x.png", "--size", "big"},
+      // Past 64 bits: refused, never cut down to the largest seed.
+      {"sim", "--frames", "1", "--seed", "18446744073709551616"},
+      {"sim", "--frames", "1", "--seed", "99999999999999999999999"},
+      // Larger than a shot can be drawn: refused before the run, not after it.
+      {"shot", "--frames", "60000", "--out", "x.png", "--size", "9000x9000"},
+      {"shot", "--out", "x.png", "--size", "540x8193"},
   };
   for (auto args : bad) {
     std::string shown;
@@ -280,6 +288,105 @@ TEST_F(CliTest, DataDirectoryPrecedence) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(fs::exists(c.expected + "/prefs.sqlite3")) << c.expected;
     fs::remove_all(c.expected);
+  }
+}
+
+TEST_F(CliTest, TheLargestSeedIsTakenAsItIs) {
+  Result r = run({"sim", "--frames", "1", "--seed", "18446744073709551615", "--data-dir", data_});
+  EXPECT_EQ(r.code, 0) << r.err;
+}
+
+// Output that cannot be written (a full disk) is a failure that says what failed.
+TEST_F(CliTest, OutputOnAFullDiskIsAFailureNamingIt) {
+  ASSERT_EQ(prefs({"set", "cobre", "int", "3"}).code, 0);
+  struct Case {
+    const char* what;
+    std::string command;  // run by sh, the game binary as $0
+    const char* says;
+  };
+  const Case cases[] = {
+      {"shot --out", "\"$0\" shot --frames 2 --out /dev/full --data-dir " + data_,
+       "pickfall shot: cannot write /dev/full: No space left on device"},
+      {"prefs list into a full file", "\"$0\" prefs list --data-dir " + data_ + " >/dev/full",
+       "pickfall prefs list: cannot write the output"},
+      {"prefs get into a full file", "\"$0\" prefs get cobre --data-dir " + data_ + " >/dev/full",
+       "pickfall prefs get: cannot write the output"},
+      {"sim --json into a full file",
+       "\"$0\" sim --frames 2 --json --data-dir " + data_ + " >/dev/full",
+       "pickfall sim: cannot write the summary"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const testkit::RunResult r = testkit::run_program(
+        {"/bin/sh", "-c", c.command, PICKFALL_BINARY},
+        {{"HOME", (tmp_ / "home").string()}, {"PICKFALL_DATA_DIR", ""}}, tmp_.string());
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(prefs({"get", "cobre"}).out, "3\n");
+}
+
+// sim and shot never play on the player's save unless told to: without --data-dir or
+// $PICKFALL_DATA_DIR they make a temporary one and leave nothing behind.
+TEST_F(CliTest, ToolsWithoutADataDirectoryLeaveThePlayersSaveAlone) {
+  const fs::path home = tmp_ / "home", scratch = tmp_ / "scratch";
+  const std::string save = (home / ".local/share/pickfall").string();
+  fs::create_directories(scratch);
+  ASSERT_EQ(run({"prefs", "set", "cobre", "int", "40"}).code, 0);
+  const std::map<std::string, std::string> env = {{"TMPDIR", scratch.string()}};
+  const std::vector<std::vector<std::string>> tools = {
+      {"sim", "--scene", "game", "--bot", "--seconds", "20", "--json"},
+      {"shot", "--scene", "game", "--bot", "--seconds", "5", "--out",
+       (tmp_ / "dive.png").string()},
+  };
+  for (const auto& args : tools) {
+    SCOPED_TRACE(args[0]);
+    Result r = run(args, env);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_empty(scratch)) << "the temporary data directory is removed";
+    EXPECT_EQ(run({"prefs", "get", "cobre"}).out, "40\n");
+    EXPECT_EQ(run({"prefs", "list"}).out, "cobre int 40\n") << "nothing else was stored";
+  }
+  // Named, it is used as it is.
+  Result named = run({"sim", "--scene", "game", "--seconds", "2"}, {{"PICKFALL_DATA_DIR", save}});
+  ASSERT_EQ(named.code, 0) << named.err;
+  EXPECT_NE(run({"prefs", "list"}).out, "cobre int 40\n");
+  for (const char* verb : {"sim", "shot"}) {
+    Result help = run({verb, "--help"});
+    EXPECT_NE(help.out.find("a fresh temporary one"), std::string::npos) << verb << help.out;
+  }
+}
+
+// With no HOME and no home directory in the user database there is no place for the save:
+// the game says so and stops, rather than saving into whatever directory it was started in.
+TEST_F(CliTest, NoHomeAnywhereIsAClearFailureNotASaveInTheCurrentDirectory) {
+  uid_t uid = getuid();
+  if (uid == 0) {
+    uid = 47111;  // a user the user database does not know
+    while (getpwuid(uid)) ++uid;
+  } else if (getpwuid(uid)) {
+    GTEST_SKIP() << "needs root, or a user without a user database entry";
+  }
+  const fs::path cwd = tmp_ / "cwd";
+  fs::create_directories(cwd);
+  chmod(tmp_.c_str(), 0755);
+  chmod(cwd.c_str(), 0777);
+  for (const char* verb : {"prefs set cobre int 1", "prefs list", "play --frames 1"}) {
+    SCOPED_TRACE(verb);
+    const std::string as = getuid() == 0 ? "/usr/bin/setpriv --reuid=" + std::to_string(uid) +
+                                               " --regid=" + std::to_string(uid) +
+                                               " --clear-groups "
+                                         : "";
+    const testkit::RunResult r = testkit::run_program(
+        {"/bin/sh", "-c", "cd " + cwd.string() + " && exec " + as + "\"$0\" " + verb,
+         PICKFALL_BINARY},
+        {{"HOME", ""}, {"PICKFALL_DATA_DIR", ""}, {"XDG_DATA_HOME", ""},
+         {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
+        tmp_.string());
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("HOME is not set"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--data-dir"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(cwd)) << "nothing is made where the game was started";
   }
 }
 

@@ -107,6 +107,29 @@ TEST_F(PlayTest, WithoutASoundDevicePlayGoesOnSilentWithOneWarning) {
   }
 }
 
+// A sound recording that cannot be made, or not all of it, fails the run and says why.
+TEST_F(PlayTest, ASoundCaptureThatFailsIsAFailedRun) {
+  const std::map<std::string, std::string> disk = {{"SDL_AUDIODRIVER", "disk"},
+                                                   {"SDL_DISKAUDIOFILE", "/dev/null"},
+                                                   {"SDL_DISKAUDIODELAY", "0"}};
+  const struct {
+    std::string file;
+    const char* says;
+  } cases[] = {
+      {"/dev/full",
+       "pickfall: the sound capture failed: cannot write /dev/full: No space left on device"},
+      {tmp_.file("no/dir/mix.wav"), "pickfall: cannot record the sound to "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    testkit::RunResult r = play({"--frames", "60", "--capture-audio", c.file}, disk);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  testkit::RunResult fine = play({"--frames", "30", "--capture-audio", tmp_.file("mix.wav")}, disk);
+  EXPECT_EQ(fine.code, 0) << fine.err;
+}
+
 TEST_F(PlayTest, TheWindowReopensAsItWasLeftAndSurvivesTheDataReset) {
   ASSERT_EQ(play({"--frames", "3", "--size", "300x600"}).code, 0);
   EXPECT_EQ(slurp(window_file()),

@@ -164,6 +164,19 @@ TEST_F(AutoCollector, EveryPickupFliesByItselfAfterItsPop) {
   EXPECT_EQ(prefs().get_int(keys::kEsmeralda), 1);
 }
 
+// A block broken far above the view, as a falling TNT chain does: with the auto-collector on
+// its pickup flies home and counts like any other.
+TEST_F(AutoCollector, OneDroppedFarAboveTheUpperLimitStillFliesHomeAndCounts) {
+  host::Entity* limite = game.world().find_with_tag("LimiteSuperior");
+  ASSERT_NE(limite, nullptr);
+  const host::Vec2 band = limite->position();
+  Minerals& above = Drop({band.x + 2.0f, band.y + 30.0f});
+  game.step_seconds(0.3);
+  EXPECT_TRUE(above.isDisappearing) << "on its way home";
+  game.step_seconds(1.1);
+  EXPECT_EQ(prefs().get_int(keys::kEsmeralda), 1);
+}
+
 TEST_F(Pickups, MissingCounterReturnsThePickupUncounted) {
   UIManager::instancia->emeraldUI = {};
   Minerals& m = Drop(InView());

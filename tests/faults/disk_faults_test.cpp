@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "scenes/scenes.h"
 #include "support/fault_vfs.h"
 #include "support/harness.h"
+#include "support/spawn.h"
 #include "support/store_check.h"
 
 namespace {
@@ -109,6 +111,37 @@ TEST_P(DiskFaultTest, PlayGoesOnSaysSoOnceAndTheSaveStaysAsItWas) {
   EXPECT_EQ(testkit::store_integrity(file), "ok");
   host::Prefs reopened;
   ASSERT_TRUE(reopened.open(file));
+  ExpectSame(before, as_saved(reopened.entries()));
+}
+
+// The settings' delete-all on a disk that refuses it: the message window says it failed, and
+// the save on disk is whole, as before the reset.
+TEST_P(DiskFaultTest, ADataResetTheDiskRefusesIsShownAsFailedAndLosesNothing) {
+  testkit::FaultyDisk disk;
+  testkit::TempDir dir;
+  testkit::GameOptions o;
+  o.data_dir = dir.path();
+  std::vector<Saved> before;
+  {
+    testkit::TestGame game(o);
+    game.app().prefs().set_int(keys::kCobre, 900);
+    game.load_scene(scenes::kMainMenuScene);
+    ASSERT_TRUE(game.step(2));
+    ASSERT_TRUE(game.app().prefs().flush());
+    before = as_saved(game.app().prefs().entries());
+    ASSERT_TRUE(game.click("SettingsAbrir"));
+    ASSERT_TRUE(game.step(30));
+    ASSERT_TRUE(game.click("SureDelete"));
+    ASSERT_TRUE(game.step(30));
+    disk.set(GetParam());
+    ASSERT_TRUE(game.click("YesDelete"));
+    ASSERT_TRUE(game.step_seconds(1.0));
+    EXPECT_EQ(game.label("textMessage"),
+              "Data not deleted: the save cannot be written (disk full or read-only)");
+  }
+  disk.set(DiskFault::None);
+  host::Prefs reopened;
+  ASSERT_TRUE(reopened.open(dir.file("prefs.sqlite3")));
   ExpectSame(before, as_saved(reopened.entries()));
 }
 
@@ -289,6 +322,52 @@ TEST_P(ReadOnlyDirTest, TheGameRunsOnWhatIsStoredAndChangesNoFile) {
   }
   EXPECT_EQ(now, files.size()) << "a file was made or removed";
   for (const auto& [path, bytes] : files) EXPECT_TRUE(ReadFile(path) == bytes) << path;
+}
+
+// The same folder named with a doubled slash (as a script joining paths may write it) is the
+// same folder, and starts the same way.
+TEST(ReadOnlyDirSpelling, ADoubledLeadingSlashStartsTheSameWay) {
+  testkit::TempDir dir;
+  int32_t cobre = 0;
+  {
+    testkit::GameOptions o;
+    o.data_dir = dir.path();
+    testkit::TestGame game(o);
+    game.load_scene(scenes::kGameScene);
+    ASSERT_TRUE(Play(game, 90));
+    cobre = wallet::Count(keys::kCobre);
+  }
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  const Child played = RunInChild([&](int fd) {
+    const std::string why = PlayOnReadOnly("/" + dir.path(), cobre);
+    if (write(fd, why.data(), why.size()) < 0) _exit(3);
+    _exit(why.empty() ? 0 : 1);
+  });
+  chmod(dir.path().c_str(), 0700);
+  EXPECT_TRUE(played.status >= 0 && WIFEXITED(played.status) && WEXITSTATUS(played.status) == 0)
+      << played.out;
+}
+
+// `pickfall sim` whose final save the disk refuses says so and fails, after its summary.
+TEST(ReadOnlyDirSim, AFinalSaveThatFailsIsAFailedRun) {
+  testkit::TempDir dir, scratch;
+  const std::string& data = dir.path();  // itself: nobody may not enter the folders above it
+  std::vector<std::string> sim = {PICKFALL_BINARY, "sim",   "--scene",   "game", "--bot",
+                                  "--seconds",     "5",     "--json",    "--data-dir", data};
+  const std::map<std::string, std::string> env = {{"PICKFALL_DATA_DIR", ""}};
+  ASSERT_EQ(testkit::run_program(sim, env, scratch.path()).code, 0);
+  ASSERT_EQ(chmod(data.c_str(), 0555), 0);
+  for (const auto& e : std::filesystem::directory_iterator(data)) chmod(e.path().c_str(), 0444);
+  // As root the folder's mode does not count: play as nobody.
+  if (geteuid() == 0) sim.insert(sim.begin(), {"/usr/bin/setpriv", "--reuid=65534",
+                                               "--regid=65534", "--clear-groups"});
+  const testkit::RunResult r = testkit::run_program(sim, env, scratch.path());
+  chmod(data.c_str(), 0700);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("pickfall sim: the final save to " + data + "/prefs.sqlite3 failed"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out.rfind("{\"frames\":300,", 0), 0u) << "the summary still comes first: " << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReadOnlyDirTest,

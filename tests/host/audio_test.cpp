@@ -216,6 +216,29 @@ TEST(DeviceAudio, CapturedMixHasEachGroupAtItsLevelAndASilencedGroupDrops) {
   EXPECT_NEAR(amplitude_at(s, late, span, 1000), 0.2f, 0.02f);
 }
 
+// A capture onto a full disk: the run's end says it failed, instead of leaving a cut-off file
+// as if it were whole.
+TEST(DeviceAudio, ACaptureTheDiskRefusesIsReportedAtTheEnd) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  testkit::TestGame game(bare());
+  std::string error;
+  auto device = host::make_device_audio(&error, "/dev/full");
+  ASSERT_NE(device, nullptr) << error;
+  device->start(tone_clip("music", 220, 0.5f, 1.0f), 1.0f, "Music", true);
+  wait_for_mix(*device, 1.5);  // past the buffer the C library keeps
+  error.clear();
+  EXPECT_FALSE(device->finish(&error));
+  EXPECT_EQ(error, "cannot write /dev/full: No space left on device");
+
+  testkit::TempDir dir;
+  auto fine = host::make_device_audio(&error, dir.file("mix.wav"));
+  ASSERT_NE(fine, nullptr) << error;
+  wait_for_mix(*fine, 0.2);
+  EXPECT_TRUE(fine->finish(&error)) << error;
+}
+
 TEST(AudioHistory, KeepsTheRecentPastOnlySoALongSessionDoesNotGrow) {
   testkit::TestGame game(bare());
   host::AudioBackend& audio = game.app().audio();
