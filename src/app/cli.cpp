@@ -64,6 +64,10 @@ const CLI::Validator kSeconds(
     "S");
 
 // Options every run of the game takes.
+constexpr const char* kRendererHelp =
+    "auto (the GPU when there is one, else software), software, or an SDL render driver "
+    "such as opengl or opengles2";
+
 void add_game_options(CLI::App* cmd, RunOptions& o, std::string& size,
                       const char* data_dir_help = "Data directory (saves, log)") {
   cmd->add_option("--scene", o.scene, "First scene: menu, game or demo")
@@ -116,11 +120,13 @@ int run_cli(int argc, char** argv) {
   add_game_options(&cli, root_opts, root_size);
   cli.add_flag("--fullscreen", root_opts.fullscreen, "Start full screen");
   cli.add_option("--capture-audio", root_opts.capture_audio, "Also record the sound to a WAV");
+  cli.add_option("--renderer", root_opts.renderer, kRendererHelp);
 
   CLI::App* play = cli.add_subcommand("play", "Play in a window (the default)");
   add_game_options(play, play_opts, play_size);
   play->add_flag("--fullscreen", play_opts.fullscreen, "Start full screen");
   play->add_option("--capture-audio", play_opts.capture_audio, "Also record the sound to a WAV");
+  play->add_option("--renderer", play_opts.renderer, kRendererHelp);
   Length play_len;
   add_length_options(play, play_len);
   play_len.frames_opt->description("Quit after this many frames (default: when closed)");

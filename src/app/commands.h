@@ -21,6 +21,7 @@ struct RunOptions {
   std::string report;         // sim: directory of the balance report
   std::string out;            // shot: the PNG to write
   std::string capture_audio;  // play: also record the mix to this WAV file
+  std::string renderer = "auto";  // play: see host::WindowOptions::renderer
 };
 
 int run_play(const RunOptions& o);

@@ -255,6 +255,7 @@ int run_play(const RunOptions& o) {
   wo.fullscreen = o.fullscreen || (!o.size_given && state.fullscreen);
   wo.maximized = !o.size_given && !wo.fullscreen && state.maximized;
   wo.icon = app_icon(64);
+  wo.renderer = o.renderer;
   auto renderer = host::make_window_renderer(wo, &error);
   if (!renderer) {
     std::cerr << "pickfall: " << error << "\n";

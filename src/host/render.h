@@ -167,6 +167,10 @@ struct WindowOptions {
   bool vsync = true;
   std::string title = "Pickfall";
   TexturePtr icon;  // shown by the window manager; none: its default
+  // "auto": the GPU's renderer when there is a GPU behind it, else SDL's software one (a GL
+  // drawn by the CPU costs far more); "software", or one of SDL's driver names ("opengl",
+  // "opengles2", ...) to insist.
+  std::string renderer = "auto";
 };
 
 // A resizable portrait window with vsync; presents at the end of every draw. Initialises SDL's
@@ -175,6 +179,7 @@ struct WindowOptions {
 // an invisible window). Fails too when no font can be loaded (see text.h). On a scaled
 // (high-density) desktop the drawable is larger than the window: width() and height() are
 // drawable pixels, and the App scales mouse positions from window to drawable pixels.
+// A named renderer that cannot be made is an error.
 std::unique_ptr<Renderer> make_window_renderer(const WindowOptions& options, std::string* error);
 // An RGBA surface drawn by SDL's software renderer, at most kMaxOffscreenSide a side; needs no
 // display or video driver, but a font.

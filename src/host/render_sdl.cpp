@@ -5,8 +5,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <tuple>
 
@@ -899,6 +901,82 @@ void fit_to_desktop(int* w, int* h) {
   *h = std::max(kMinWindowHeight, int(*h * k));
 }
 
+// A GL whose pixels the CPU draws (Mesa's llvmpipe and softpipe, the old swrast): SDL's own
+// software renderer does the same frames at a fraction of the cost and starts at once.
+bool software_gl(const char* gl_renderer) {
+  if (!gl_renderer) return false;
+  std::string name = gl_renderer;
+  for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  for (const char* soft : {"llvmpipe", "softpipe", "software rasterizer", "swrast", "swiftshader"})
+    if (name.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+// No device a GPU driver could use: any GL here would be drawn by the CPU.
+bool no_gpu_device() {
+#ifdef __linux__
+  const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (forced && *forced && std::string(forced) != "0") return true;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/dev/dri", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("render", 0) == 0 || name.rfind("card", 0) == 0) return false;
+  }
+  return !fs::exists("/dev/nvidia0", ec);
+#else
+  return false;
+#endif
+}
+
+SDL_Renderer* software_renderer(SDL_Window* window) {
+  // Straight to the window's own framebuffer (shared memory on X11), not through a GL
+  // texture SDL would otherwise put under it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+SDL_Renderer* create_renderer(SDL_Window* window, const WindowOptions& options,
+                              std::string* error) {
+  const std::string& want = options.renderer;
+  Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  if (want == "software") {
+    SDL_Renderer* r = software_renderer(window);
+    if (!r) *error = std::string("cannot make the software renderer: ") + SDL_GetError();
+    return r;
+  }
+  if (want != "auto" && !want.empty()) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, want.c_str());
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, vsync);
+    SDL_RendererInfo info{};
+    if (r && SDL_GetRendererInfo(r, &info) == 0 && info.name && want == info.name) return r;
+    if (r) SDL_DestroyRenderer(r);
+    *error = "cannot make the " + want + " renderer" +
+             (r ? std::string(" (SDL offered another)") : ": " + std::string(SDL_GetError()));
+    return nullptr;
+  }
+  if (no_gpu_device()) {
+    log::debug("Render: no GPU device, drawing with the software renderer");
+    if (SDL_Renderer* r = software_renderer(window)) return r;
+  }
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+  SDL_RendererInfo info{};
+  if (r && SDL_GetRendererInfo(r, &info) == 0 && info.name &&
+      std::string(info.name).rfind("opengl", 0) == 0) {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* gl = get ? reinterpret_cast<const char*>(get(0x1F01 /* GL_RENDERER */)) : nullptr;
+    if (software_gl(gl)) {
+      log::debug(std::string("Render: ") + gl + " draws on the CPU; using the software renderer");
+      SDL_DestroyRenderer(r);
+      r = nullptr;
+    }
+  }
+  if (!r) r = software_renderer(window);  // no GPU: still playable
+  if (!r) *error = std::string("cannot make a renderer: ") + SDL_GetError();
+  return r;
+}
+
 }  // namespace
 
 std::unique_ptr<Renderer> make_offscreen_renderer(int width, int height, std::string* error) {
@@ -977,11 +1055,10 @@ std::unique_ptr<Renderer> make_window_renderer(const WindowOptions& options, std
       SDL_FreeSurface(icon);
     }
   }
-  Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, rflags);
-  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);  // no GPU: still playable
+  std::string why;
+  SDL_Renderer* r = create_renderer(window, options, &why);
   if (!r) {
-    if (error) *error = std::string("cannot make a renderer: ") + SDL_GetError();
+    if (error) *error = why;
     SDL_DestroyWindow(window);
     return nullptr;
   }

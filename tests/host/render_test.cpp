@@ -465,6 +465,25 @@ TEST_F(RenderTest, WindowRendererDrawsAndReadsBack) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// A renderer asked for by name is that one, or an error naming it; never another quietly.
+TEST_F(RenderTest, WindowRendererAskedForByNameIsThatOneOrAnError) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  sprite("Red", {0, 0}, 0xff0000);
+  WindowOptions wo;
+  wo.width = 270;
+  wo.height = 480;
+  wo.renderer = "software";
+  std::string err;
+  auto r = make_window_renderer(wo, &err);
+  if (!r) GTEST_SKIP() << "no offscreen video driver: " << err;
+  EXPECT_EQ(Shot(*r, world_).rgb(135, 240), 0xff0000u);
+  r.reset();
+  wo.renderer = "no-such-renderer";
+  EXPECT_EQ(make_window_renderer(wo, &err), nullptr);
+  EXPECT_NE(err.find("no-such-renderer"), std::string::npos) << err;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // The showcase scene: its bodies come to rest on the static boxes, its button counts a
 // scripted click, and a shot of it shows more than the background.
 TEST(DemoSceneTest, BodiesSettleTheButtonCountsAndTheShotDraws) {
