@@ -16,6 +16,7 @@
 #include "host/physics_probe.h"
 #include "host/world.h"
 #include "scenes/scenes.h"
+#include "scenes/statics.h"
 #include "world/map_generator.h"
 
 namespace {
@@ -34,7 +35,7 @@ struct GameRun {
           ("pickfall-game-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    scenes::reset_game_statics();
+    scenes::reset_process_statics();
     host::AppOptions o;
     o.data_dir = dir.string();
     o.seed = 1;
@@ -47,7 +48,7 @@ struct GameRun {
   ~GameRun() {
     app->quit();
     app.reset();
-    scenes::reset_game_statics();
+    scenes::reset_process_statics();
     std::filesystem::remove_all(dir);
   }
   void frames(long n) {

@@ -20,5 +20,3 @@ void AudioManager::PlaySFX(host::ClipPtr clip, host::Vec2 position) {
   entity().set_position(position);
   sfxSource->play_one_shot(std::move(clip));
 }
-
-void AudioManager::ResetStatics() { instancia = nullptr; }

@@ -20,5 +20,4 @@ class AudioManager : public host::Component {
   // so `position` only moves this entity.
   void PlaySFX(host::ClipPtr clip, host::Vec2 position);
 
-  static void ResetStatics();
 };

@@ -46,8 +46,6 @@ void MusicSingleton::PlayNextSong() {
   audioSource->play();
 }
 
-void MusicSingleton::ResetStatics() { instance = nullptr; }
-
 void ensure_music(host::World& world) {
   if (MusicSingleton::instance) return;
   auto& e = world.create("Music");

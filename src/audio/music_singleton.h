@@ -22,7 +22,6 @@ class MusicSingleton : public host::Component {
 
   void PlayNextSong();
 
-  static void ResetStatics();
 };
 
 // Makes the music entity (persistent, with its source on the music group and the game's

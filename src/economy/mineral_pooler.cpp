@@ -5,8 +5,6 @@
 
 host::Ref<MineralPooler> MineralPooler::instancia;
 
-void MineralPooler::ResetStatics() { instancia = {}; }
-
 void MineralPooler::OnCreate() {
   // A reloaded scene's pooler takes over from the destroyed one; a second live one does not.
   if (!instancia) instancia = this;

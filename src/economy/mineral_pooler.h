@@ -18,7 +18,6 @@ class MineralPooler : public host::Component {
   };
 
   static host::Ref<MineralPooler> instancia;
-  static void ResetStatics();
 
   std::vector<MineralType> minerales;
 

@@ -3,8 +3,6 @@
 
 host::Ref<UIManager> UIManager::instancia;
 
-void UIManager::ResetStatics() { instancia = {}; }
-
 void UIManager::OnCreate() {
   if (instancia && instancia.get() != this) {
     entity().destroy();

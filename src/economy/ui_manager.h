@@ -7,7 +7,6 @@
 class UIManager : public host::Component {
  public:
   static host::Ref<UIManager> instancia;
-  static void ResetStatics();
 
   host::Ref<host::Widget> cobreUI, rubiUI, goldUI, diamondUI, emeraldUI;
 

@@ -13,6 +13,7 @@
 #include "world/bloques.h"
 #include "world/player.h"
 
+// Start values, as scenes/statics.cpp sets them again (their lifetimes: scenes/statics.h).
 host::Ref<UIScript> UIScript::instancia;
 int UIScript::PicoDamage = 3;  // tier 0 damage, so a hit never does nothing
 int UIScript::BallMultiplier = 1;
@@ -45,24 +46,10 @@ void SetText(const host::Ref<host::Label>& l, const std::string& text) {
 
 }  // namespace
 
-void UIScript::ResetStatics() {
-  instancia = {};
-  PicoDamage = 3;
-  BallMultiplier = 1;
-  DestroyBlocks = false;
-  powerUp = false;
-  mainMenu = false;
-  destruirBanner = nullptr;
-  cargarBanner = nullptr;
-}
-
 void UIScript::OnCreate() { instancia = this; }
 
 void UIScript::OnStartup() {
-  mainMenu = false;
-  BallMultiplier = 1;
-  DestroyBlocks = false;
-  powerUp = false;
+  // The game-wide statics were started just before (scenes/statics.h).
   Bigbool = Fastbool = false;
   timerBig = timerFast = 0.0f;
 

@@ -44,14 +44,13 @@ class UIScript : public host::Component {
     std::string requiredMaterial;
   };
 
-  // ---- game-wide statics ----
+  // ---- game-wide statics (lifetimes and resets: scenes/statics.h) ----
   static host::Ref<UIScript> instancia;  // the HUD now running (the newest wins)
   static int PicoDamage;                 // damage of one pickaxe hit before the multiplier
   static int BallMultiplier;             // 2 while double damage runs
   static bool DestroyBlocks;             // blocks touched by the collector break
   static bool powerUp;                   // a power-up effect is running
   static bool mainMenu;                  // the pause panel is open
-  static void ResetStatics();            // as a fresh process has them
   // The advertising client's banner, filled by it; unset ones do nothing.
   static inline std::function<void()> destruirBanner;
   static inline std::function<void()> cargarBanner;

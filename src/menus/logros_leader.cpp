@@ -41,8 +41,6 @@ const char* PorIndice(const char* const (&table)[N], int level) {
 
 }  // namespace
 
-void LogrosLeader::reset_statics() { instanceLeader = nullptr; }
-
 host::GameServices& LogrosLeader::platform() { return sdk ? *sdk : host::game_services(); }
 
 void LogrosLeader::OnCreate() {

@@ -32,7 +32,6 @@ class LogrosLeader : public host::Component {
   void BoomMaster();
   void MaximizeBalls(int level);    // SnowBall 0 ... TNTBall 4
 
-  static void reset_statics();
 
  private:
   host::GameServices& platform();

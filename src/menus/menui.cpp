@@ -34,15 +34,6 @@ void Mostrar(const host::EntityRef& e, bool on) {
 
 }  // namespace
 
-void Menui::reset_statics() {
-  tntTimer = fastTimer = bigTimer = SplitterTimer = 0.0f;
-  tntDuration = 150.0f;
-  FastDuration = 120.0f;
-  BigDuration = 170.0f;
-  SplitterDuration = 200.0f;
-  mostrarIntersticial = nullptr;
-}
-
 void Menui::OnCreate() {
   register_operation("Tardejaja", [this] { Tardejaja(); });
   register_operation("tardaxd", [this] { tardaxd(); });

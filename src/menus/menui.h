@@ -126,8 +126,6 @@ class Menui : public host::Component {
   static constexpr int kNivelMaximo = 6;
   static constexpr float kRetardoVentana = 0.6f;  // delayed second steps, game seconds
 
-  // Resets the statics to their program-start values.
-  static void reset_statics();
 
  private:
   void FillBar(host::Image* bar, float& timer, float duration, const char* key);

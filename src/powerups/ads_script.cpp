@@ -44,8 +44,6 @@ PowerUps* PanelDeRecompensas(host::World& w) {
 
 }  // namespace
 
-void AdsScript::ResetStatics() { instance = {}; }
-
 void AdsScript::OnCreate() {
   if (instance && instance.get() != this) {
     duplicate_ = true;

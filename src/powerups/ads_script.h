@@ -21,7 +21,6 @@ class AdsScript : public host::Component {
   std::string RewardedID = PICKFALL_AD_REWARDED_UNIT;
 
   static host::Ref<AdsScript> instance;
-  static void ResetStatics();
 
   // A failed banner load is retried after a real-time delay that doubles up to a cap, so a
   // network that fails at once is not asked again every frame.

@@ -36,11 +36,6 @@ void Pintar(const host::Ref<host::Button>& b, host::Color c) {
 
 }  // namespace
 
-void PowerUps::ResetStatics() {
-  currentFadeCoroutine = {};
-  efectoEnCurso.reset();
-}
-
 // ---------------------------------------------------------------- both roles
 
 void PowerUps::OnStartup() {

@@ -56,7 +56,6 @@ class PowerUps : public host::Component {
   static host::TaskHandle currentFadeCoroutine;  // the one timer-label fade
   // The effect whose countdown the timer label shows (the last one started), for its badge.
   static inline std::optional<tipoRecompensaEnum> efectoEnCurso;
-  static void ResetStatics();
 
   bool EsPickup() const { return DoubleDamage || TNT || Tap || x2; }
 

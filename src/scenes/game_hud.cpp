@@ -12,6 +12,7 @@
 #include "scenes/tiers.h"
 #include "scenes/hud_widgets.h"
 #include "scenes/scenes.h"
+#include "scenes/statics.h"
 #include "scenes/style.h"
 #include "scenes/world_content.h"
 #include "world/player.h"
@@ -157,6 +158,7 @@ void build_game_hud(host::World& world, GameScene& scene) {
   scene.hud = &hudRoot;
   auto& audio = hudRoot.add<host::AudioSource>();
   audio.group = &host::Mixer::sfx();
+  hudRoot.add<GameSceneStart>();  // the scene's statics start just before the HUD does
   UIScript& ui = hudRoot.add<UIScript>();
   hudRoot.add<FirstDiveHint>();
   ui.audioSource = &audio;

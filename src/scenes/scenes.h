@@ -49,7 +49,4 @@ void build_game_audio(host::World& world, GameScene& scene);     // audio/ and a
 // when the game scene is the first scene of a run. Safe to call twice.
 void ensure_persistent_clients(host::World& world);
 
-// Resets every static of the game (tests, data reset of a fresh process).
-void reset_game_statics();
-
 }  // namespace scenes

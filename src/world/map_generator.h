@@ -101,8 +101,6 @@ class MapGenerator : public host::Component {
   // Where an unusable saved map is kept aside (the first free of these keys).
   static std::string ClaveMapaCorrupto();
 
-  static void reset_statics() { indiceBioma = 0; }
-
  private:
   host::Entity& CrearBloque(const host::Template& t, host::Vec2 pos);
   bool ConfiguracionValida();

@@ -10,6 +10,7 @@
 
 #include "host/ui.h"
 #include "scenes/scenes.h"
+#include "scenes/statics.h"
 
 namespace testkit {
 
@@ -25,7 +26,7 @@ TempDir::~TempDir() {
 }
 
 TestGame::TestGame(const GameOptions& options) {
-  scenes::reset_game_statics();
+  scenes::reset_process_statics();
   host::log::clear_captured();
   host::log::reset_counts();
   host::log::start_capture();
@@ -43,7 +44,7 @@ TestGame::TestGame(const GameOptions& options) {
 TestGame::~TestGame() {
   app_.reset();
   host::log::stop_capture();
-  scenes::reset_game_statics();
+  scenes::reset_process_statics();
 }
 
 host::Entity* TestGame::named(const std::string& name) {
