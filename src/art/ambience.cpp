@@ -50,25 +50,30 @@ host::TexturePtr cave_background() {
 
 host::TexturePtr cloud() {
   static const host::TexturePtr tex = [] {
-    // Crisp like the blocks: whole texels, two shades and a hard edge (no soft scaling).
-    constexpr int kW = 40, kH = 20;
+    // Mist, not a solid: soft-edged puffs, thin at the rim and never fully opaque, so what
+    // drifts behind it still shows. Light like the glows, so it is filtered smoothly.
+    constexpr int kW = 96, kH = 48;
     auto t = host::Texture::make(kW, kH, 0);
     t->name = "cloud";
-    // A few overlapping discs make the puff.
-    const float puffs[][3] = {{0.30f, 0.62f, 0.22f}, {0.50f, 0.45f, 0.30f},
-                              {0.70f, 0.60f, 0.22f}, {0.42f, 0.66f, 0.2f},
-                              {0.60f, 0.68f, 0.2f}};
+    t->smooth = true;
+    const float puffs[][3] = {{0.30f, 0.60f, 0.20f}, {0.50f, 0.45f, 0.27f},
+                              {0.70f, 0.58f, 0.20f}, {0.42f, 0.64f, 0.19f},
+                              {0.60f, 0.66f, 0.19f}};
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) {
-        float u = (x + 0.5f) / kW, v = (y + 0.5f) / kH;
-        bool inside = false;
+        const float u = (x + 0.5f) / kW, v = (y + 0.5f) / kH;
+        float density = 0.0f;
         for (auto& p : puffs) {
-          float dx = (u - p[0]) * 2.0f, dy = v - p[1];
-          if (std::sqrt(dx * dx + dy * dy) < p[2] * 1.4f) inside = true;
+          const float dx = (u - p[0]) * 2.0f, dy = v - p[1];
+          const float d = std::sqrt(dx * dx + dy * dy) / (p[2] * 1.4f);
+          density = std::max(density, 1.0f - d);
         }
-        if (!inside) continue;
-        const uint8_t g = v < 0.55f ? 255 : 226;  // lit top, shaded underside
-        t->at(x, y) = rgba(g, g, uint8_t(std::min(255, g + 6)), 255);
+        if (density <= 0.0f) continue;
+        // Wisps through the body keep it from reading as a shape cut out of card.
+        const float wisp = 0.8f + 0.2f * hash_noise(x / 3, y / 3, 17);
+        const float a = std::clamp(std::sqrt(density) * 0.8f * wisp, 0.0f, 0.8f);
+        const uint8_t g = uint8_t(236 + 19 * std::clamp(1.0f - v, 0.0f, 1.0f));
+        t->at(x, y) = rgba(g, g, 255, uint8_t(a * 255));
       }
     return t;
   }();

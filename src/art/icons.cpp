@@ -1,6 +1,7 @@
 // Pixel patterns for the HUD icons; colours follow each mineral's block look.
 #include "art/icons.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -179,25 +180,33 @@ host::TexturePtr pause_icon() {
 host::TexturePtr collector_glow() {
   static host::TexturePtr t;
   if (t) return t;
-  // A ring with a soft inner glow: reads as "my finger is here" without hiding the pickups.
-  // A dark rim outside the light ring keeps it visible on pale and earthy blocks alike.
-  const int n = 64;
+  // Drawn 16 across over a reach of 8: a soft light over what it gathers, a bright ring at
+  // the reach, and a wider halo ring that a fingertip cannot hide. Each light ring is edged
+  // in ink, so it stands out on pale snow and dark rock alike.
+  const int n = 112;
   auto tex = host::Texture::make(n, n, 0);
   tex->name = "collector";
   tex->smooth = true;
+  const float reach = 8.0f / 16.0f;
+  auto band = [](float r, float at, float half) {
+    return std::clamp(1.0f - std::fabs(r - at) / half, 0.0f, 1.0f);
+  };
+  const host::Color ink = to_color(rgb(style::pal::kInk));
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
-      float r = std::sqrt(dx * dx + dy * dy);
+      const float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+      const float r = std::sqrt(dx * dx + dy * dy);
       if (r > 1.0f) continue;
-      float ring = std::clamp(1.0f - std::fabs(r - 0.82f) / 0.11f, 0.0f, 1.0f);
-      float rim = std::clamp(1.0f - std::fabs(r - 0.95f) / 0.05f, 0.0f, 1.0f);
-      float glow = (1.0f - r) * 0.35f;
-      if (rim > ring) {
-        tex->at(x, y) = rgba(27, 20, 36, uint8_t(rim * 0.8f * 255));
+      const float light = std::max(band(r, reach, 0.07f), band(r, 0.86f, 0.065f));
+      const float dark = std::max({band(r, reach + 0.1f, 0.035f), band(r, reach - 0.1f, 0.035f),
+                                   band(r, 0.955f, 0.035f), band(r, 0.765f, 0.035f)});
+      const float inside = r < reach ? 0.22f * (1.0f - r / reach) + 0.1f : 0.0f;
+      if (dark > light && dark > inside) {
+        tex->at(x, y) = rgba(uint8_t(ink.r * 255), uint8_t(ink.g * 255), uint8_t(ink.b * 255),
+                             uint8_t(dark * 0.85f * 255));
       } else {
-        float a = std::clamp(ring + glow, 0.0f, 1.0f);
-        tex->at(x, y) = rgba(255, 236, 170, uint8_t(a * 255));
+        const float a = std::clamp(std::max(light, inside), 0.0f, 1.0f);
+        if (a > 0.0f) tex->at(x, y) = rgba(255, 240, 184, uint8_t(a * 255));
       }
     }
   t = tex;

@@ -48,6 +48,7 @@ class Sprite : public Component {
   Vec2 size{1.0f, 1.0f};         // world units before the entity's scale
   Vec2 texture_offset;           // UV offset for repeating textures (scrolling backgrounds)
   Vec2 texture_tiling{1.0f, 1.0f};
+  float rotation = 0.0f;  // degrees turned on top of the entity's, in the drawing only
 };
 
 // Looks down the z axis from its entity's position; the entity's rotation is not applied.

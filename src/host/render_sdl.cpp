@@ -543,7 +543,7 @@ void SdlRenderer::draw_sprite(const Sprite& s, const Camera& cam) {
       centre.y - reach > h_)
     return;
 
-  float rot = e.rotation();
+  float rot = e.rotation() + s.rotation;
   float turns = rot / 360.0f;
   bool upright = std::fabs(turns - std::round(turns)) < 1e-5f;
   TexturePtr source = s.texture;

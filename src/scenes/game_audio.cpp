@@ -8,7 +8,7 @@ namespace scenes {
 void build_game_audio(host::World& world, GameScene& scene) {
   AmbienceLayout layout;
   layout.scroll = {0.0f, 0.03f};  // rock creeping upwards: the dive goes on
-  layout.cloud_alpha = 0.35f;     // down here the clouds are drifting mist
+  layout.cloud_alpha = 0.5f;      // down here the clouds are drifting mist
   build_ambience(world, scene.camera, scene.background, layout);
 }
 

@@ -22,8 +22,10 @@ namespace {
 // Pickups draw above blocks and balls; the collector's glow above the pickups.
 constexpr int kPickupOrder = 30;
 constexpr int kCollectorOrder = 40;
-// At "SizeCoin" 0.1 the collector is 0.8 world units across, a fingertip over a block.
-constexpr float kCollectorSprite = 8.0f;
+// At "SizeCoin" 0.1 the collector gathers 0.8 world units across, a fingertip over a block.
+constexpr float kCollectorReach = 8.0f;
+// Its picture is wider than its reach: the outer ring shows around the finger pressing it.
+constexpr float kCollectorSprite = 16.0f;
 
 void BuildPickup(host::Entity& e, int mineral) {
   auto& sprite = e.add<host::Sprite>();
@@ -107,7 +109,7 @@ void build_hud_pickups(host::World& w, GameScene& /*scene*/, UIScript& ui) {
   body.gravity_scale = 0.0f;
   auto& col = collector.add<host::CircleCollider>();
   col.is_trigger = true;
-  col.radius = kCollectorSprite * 0.5f;
+  col.radius = kCollectorReach * 0.5f;
   col.layer = layers::kCollector;
   col.meets = layers::kPickup | layers::kPowerUp | layers::kSolid;  // blocks: the block breaker
   collector.add<CollectorCoins>();

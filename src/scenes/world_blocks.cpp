@@ -201,6 +201,15 @@ void AgregarPico(WorldTemplates& wt, std::deque<host::Template>& store);
 void build_explosion(host::Entity& e, bool player_charge) {
   host::Entity& flash = art::build_explosion_effect(e, player_charge);
   flash.add<Destello>().escalaFinal = player_charge ? 5.0f : 3.6f;
+  Destello& core = art::add_flash_core(e).add<Destello>();
+  core.duracion = 0.12f;
+  core.escalaInicial = 0.8f;
+  core.escalaFinal = player_charge ? 3.0f : 2.4f;
+  // The ring outruns the flash to past the blast's reach and thins away.
+  Destello& ring = art::add_shock_ring(e, player_charge).add<Destello>();
+  ring.duracion = 0.35f;
+  ring.escalaInicial = 0.5f;
+  ring.escalaFinal = player_charge ? 6.0f : 4.0f;
 }
 
 const WorldTemplates& world_templates() {

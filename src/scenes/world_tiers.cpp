@@ -57,8 +57,8 @@ void AgregarPico(WorldTemplates& wt, std::deque<host::Template>& store) {
                      s.texture = art::pickaxe_texture(0);
                      s.size = host::Vec2{1.0f, 1.0f} * (art::kPickaxeTexels / style::kTexelsPerUnit);
                      s.order = 10;
-                     // A box nearly as wide as the gap, spun on each bounce, catches the neighbouring
-                     // corners, so the pickaxe tumbles across columns instead of drilling one.
+                     // A box nearly as wide as the gap catches the neighbouring corners; its
+                     // picture spins on each bounce, the box keeps the bounce it is given.
                      auto& box = e.add<host::BoxCollider>();
                      box.size = {0.9f, 0.9f};
                      box.material.friction = 0.25f;

@@ -14,6 +14,6 @@ void Destello::OnFrame() {
   transcurrido_ += host::time().frame_time();
   const float t = std::clamp(transcurrido_ / duracion, 0.0f, 1.0f);
   entity().set_local_scale(escalaInicial + (escalaFinal - escalaInicial) * t);
-  s->color.a = 1.0f - t;
+  s->color.a = 1.0f - t * t;  // stays bright most of the way, then goes
   if (t >= 1.0f) s->visible = false;
 }

@@ -96,6 +96,12 @@ void Player::OnFrame() {
     positionOld = position();
   }
   if (PicoOriginal) ChangeBioma();
+  if (giro_ != 0.0f && sp) {
+    const float dt = host::time().frame_time();
+    sp->rotation = std::fmod(sp->rotation + giro_ * dt, 360.0f);
+    giro_ *= std::exp2(-dt / giroMitad);
+    if (std::fabs(giro_) < 1.0f) giro_ = 0.0f;
+  }
 }
 
 void Player::OnContact(const host::Contact& contact) {
@@ -105,7 +111,7 @@ void Player::OnContact(const host::Contact& contact) {
   if (contact.normal.y > 0.9f) {
     const float r = sorteoRebote ? sorteoRebote() : host::random().range(0.6f, 1.6f);
     rb->set_velocity({rb->velocity().x, r * multiplicadorRebote});
-    if (giroRebote > 0.0f) rb->set_angular_velocity(host::random().range(-giroRebote, giroRebote));
+    if (giroRebote > 0.0f) giro_ = host::random().range(-giroRebote, giroRebote);
   }
 }
 

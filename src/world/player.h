@@ -63,9 +63,10 @@ class Player : public host::Component {
   host::Ref<host::Sprite> BG;
   float duracionCambio = 1.0f;
   bool PicoOriginal = false;
-  // Spin added on each top bounce, up to this many degrees per second either way, so the
-  // pickaxe tumbles onto neighbouring columns; 0 keeps it upright.
+  // Spin shown on each top bounce, up to this many degrees per second either way, slowing by
+  // half about every giroMitad seconds. Only the sprite turns: the body keeps its bounce.
   float giroRebote = 0.0f;
+  float giroMitad = 0.35f;
 
   // Seams to clients that land later; unset ones do nothing.
   static inline std::function<void()> onBannerRequest;  // the main pickaxe asks for the banner
@@ -93,6 +94,7 @@ class Player : public host::Component {
   float Profundidad() const;
 
  private:
+  float giro_ = 0.0f;  // the sprite's spin now, degrees per second
   // A fade in progress, as its own task would hold it.
   struct Fundido {
     host::Ref<host::Sprite> bg;

@@ -2,12 +2,16 @@
 // everything standing still at time scale 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "audio/back_ground.h"
 #include "audio/clouds.h"
 #include "audio/glow_oscillator.h"
 #include "audio/mov_clouds.h"
 #include "host/render.h"
 #include "scenes/ambience.h"
+#include "scenes/scenes.h"
 #include "support/harness.h"
 
 namespace {
@@ -168,6 +172,31 @@ TEST(Ambience, NothingMovesAtTimeScaleZeroAndAllOfItMovesAgainAfter) {
   int glows_changed = 0;
   for (size_t i = moved.size() - 5; i < moved.size(); ++i) glows_changed += moved[i] != still[i];
   EXPECT_EQ(glows_changed, 5);
+}
+
+// In the dive the clouds are mist: soft, see-through at their thickest, and drawn behind the
+// blocks and everything they drop, so no gem is ever under one.
+TEST(Ambience, GameCloudsAreSoftTranslucentAndBehindEveryGem) {
+  testkit::TestGame game;
+  game.load_scene(scenes::kGameScene);
+  ASSERT_TRUE(game.step_seconds(12.0));
+  int lowest_above = 1 << 30;
+  for (host::Sprite* s : game.world().find_all<host::Sprite>()) {
+    const std::string tag = s->entity().tag();
+    if (tag == "Bloque" || tag == "Player" || s->entity().name().find("(Clone)") != std::string::npos)
+      lowest_above = std::min(lowest_above, s->order);
+  }
+  const auto clouds = game.world().find_all<MovClouds>();
+  ASSERT_EQ(clouds.size(), 4u);
+  for (MovClouds* c : clouds) {
+    auto* s = c->entity().get<host::Sprite>();
+    ASSERT_TRUE(s && s->texture);
+    EXPECT_TRUE(s->texture->smooth);
+    uint8_t thickest = 0;
+    for (uint32_t px : s->texture->pixels) thickest = std::max(thickest, uint8_t(px & 0xff));
+    EXPECT_LE(s->color.a * float(thickest) / 255.0f, 0.5f) << "see-through everywhere";
+    EXPECT_LT(s->order, lowest_above);
+  }
 }
 
 }  // namespace

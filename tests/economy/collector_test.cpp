@@ -36,6 +36,33 @@ TEST_F(Collector, HiddenUntilPressedThenPlacedUnderTheFinger) {
   EXPECT_EQ(cc().offset, (host::Vec2{}));
 }
 
+// The picture reaches well past what the collector gathers, so a ring shows around the finger
+// on it; each light ring has a dark edge, so it shows on pale and dark ground alike. The reach
+// itself is the collector's size and stays 0.8 units across at "SizeCoin" 0.1.
+TEST_F(Collector, ItsRingsShowAroundTheFingerWhileItsReachStays) {
+  auto* circle = named("Collector")->get<host::CircleCollider>();
+  ASSERT_TRUE(circle);
+  const float scale = named("Collector")->local_scale().x;
+  EXPECT_NEAR(circle->radius * scale, 0.4f, 1e-4f);
+  const host::Sprite& s = *cc().spriteRenderer;
+  EXPECT_GE(s.size.x * 0.5f, circle->radius * 1.8f);
+
+  // Walk a radius of the texture, outside the reach: a light ring and a dark edge both show.
+  const host::Texture& t = *s.texture;
+  const float reach = circle->radius / (s.size.x * 0.5f);
+  bool light = false, dark = false;
+  for (int x = t.width / 2; x < t.width; ++x) {
+    const float r = (x + 0.5f - t.width / 2.0f) / (t.width / 2.0f);
+    if (r < reach * 1.2f) continue;
+    const uint32_t px = t.pixels[size_t(t.height / 2) * size_t(t.width) + size_t(x)];
+    const float a = float(px & 0xff) / 255.0f;
+    const float lum = (float(px >> 24) + float((px >> 16) & 0xff) + float((px >> 8) & 0xff)) / 765.0f;
+    if (a > 0.8f && lum > 0.85f) light = true;
+    if (a > 0.6f && lum < 0.2f) dark = true;
+  }
+  EXPECT_TRUE(light && dark);
+}
+
 TEST_F(Collector, FollowsTheDragAndFadesAfterRelease) {
   game.press(kA);
   game.step(1);

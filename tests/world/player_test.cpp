@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <limits>
 #include <optional>
@@ -329,6 +330,36 @@ TEST(Player, BouncesOnlyOffABlockTop) {
       }
     }
   }
+}
+
+// A top bounce spins the sprite only: the body leaves with the bounce's velocity and no spin,
+// and it stays upright while its picture tumbles and slows down.
+TEST(Player, ABounceSpinsTheSpriteAndLeavesTheBodyAsTheBounceGaveIt) {
+  Cuerpo f(1e9f);
+  auto& sprite = f.p->entity().add<host::Sprite>();
+  f.p->giroRebote = 240.0f;
+  f.game.step();
+  ASSERT_EQ(f.p->sp, &sprite);
+  auto& bloque = f.game.world().create("Bloque");
+  bloque.set_tag("Bloque");
+  f.rb->set_velocity({0.5f, -3.0f});
+  host::Contact contacto;
+  contacto.other = &bloque;
+  contacto.normal = {0.0f, 1.0f};
+  contacto.points = {{5.0f, 4.6f}};
+  f.p->OnContact(contacto);
+  EXPECT_EQ(f.rb->angular_velocity(), 0.0f);
+  float giro = 0.0f, antes = 0.0f;
+  for (int i = 0; i < 120; ++i) {
+    f.game.step();
+    EXPECT_EQ(f.rb->angular_velocity(), 0.0f);
+    EXPECT_EQ(f.p->entity().rotation(), 0.0f);
+    const float paso = std::fabs(sprite.rotation - antes);
+    if (i == 0) giro = paso;
+    antes = sprite.rotation;
+    if (i == 60) EXPECT_LT(paso, giro * 0.5f) << "the spin slows";
+  }
+  EXPECT_GT(giro, 0.0f) << "the sprite turned";
 }
 
 TEST(Player, StartupTierSetsDamageAndSprite) {
