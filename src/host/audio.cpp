@@ -1,6 +1,7 @@
 // Clips, sources, the decibel mixer and the null backend that records what played.
 #include "host/audio.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -221,5 +222,18 @@ class NullAudio : public AudioBackend {
 }  // namespace
 
 std::unique_ptr<AudioBackend> make_null_audio() { return std::make_unique<NullAudio>(); }
+
+void PeakLimiter::process(int16_t* samples, size_t count) {
+  static const float release = 1.0f - std::exp(-1.0f / (kRelease * float(kAudioRate)));
+  constexpr float kMakeUp = 1.0f / kHeadroom;
+  for (size_t i = 0; i < count; ++i) {
+    const float x = float(samples[i]) / 32768.0f * kMakeUp;
+    const float peak = std::fabs(x);
+    if (peak * gain_ > kCeiling) gain_ = kCeiling / peak;
+    const float y = x * gain_;
+    samples[i] = int16_t(std::lround(std::clamp(y, -1.0f, 1.0f) * 32767.0f));
+    gain_ += (1.0f - gain_) * release;
+  }
+}
 
 }  // namespace host

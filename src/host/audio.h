@@ -51,6 +51,22 @@ struct AudioClip {
 };
 using ClipPtr = std::shared_ptr<const AudioClip>;
 
+// Keeps a busy mix from clipping. Voices are mixed at kHeadroom of their level, so many can
+// add up without the 16-bit sum saturating; process() brings the sum back to its level and
+// turns it down, at once, only where it would pass kCeiling, easing back over kRelease.
+class PeakLimiter {
+ public:
+  static constexpr float kHeadroom = 0.35f;  // each voice's level in the mix
+  static constexpr float kCeiling = 0.9f;    // of full scale, after the make-up gain
+  static constexpr float kRelease = 0.08f;   // seconds for most of a cut to come back
+
+  void process(int16_t* samples, size_t count);
+  float gain() const { return gain_; }  // 1: nothing cut now
+
+ private:
+  float gain_ = 1.0f;
+};
+
 // A mixer group; its volume is a named mixer parameter in decibels (e.g. "SFXVolume").
 struct MixerGroup {
   std::string name;

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -275,15 +276,16 @@ class DeviceAudio : public AudioBackend {
     return true;
   }
 
+  // Every voice goes into the mix with the limiter's headroom; post_mix gives it back.
   static void gain_effect(int /*chan*/, void* stream, int len, void* udata) {
-    float g = static_cast<Chan*>(udata)->gain.load();
-    if (g >= 0.9999f) return;
+    const float g = static_cast<Chan*>(udata)->gain.load() * PeakLimiter::kHeadroom;
     auto* s = static_cast<Sint16*>(stream);
-    for (int i = 0; i < len / 2; ++i) s[i] = Sint16(float(s[i]) * g);
+    for (int i = 0; i < len / 2; ++i) s[i] = Sint16(std::lround(float(s[i]) * g));
   }
 
   static void post_mix(void* udata, Uint8* stream, int len) {
     auto* self = static_cast<DeviceAudio*>(udata);
+    self->limiter_.process(reinterpret_cast<Sint16*>(stream), size_t(len / 2));
     self->capture_.write(stream, len);
     self->mixed_frames_ += uint64_t(len / 2);
   }
@@ -294,6 +296,7 @@ class DeviceAudio : public AudioBackend {
   std::map<const AudioClip*, ChunkEntry> chunks_;
   std::map<std::string, float> gains_;
   WavCapture capture_;
+  PeakLimiter limiter_;  // the audio thread's alone
   std::atomic<uint64_t> mixed_frames_{0};
   int next_id_ = 1;
 };

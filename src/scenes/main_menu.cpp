@@ -59,34 +59,71 @@ host::Image& Ventana(host::World& w, const std::string& name, host::Entity* canv
   return img;
 }
 
-// The statistics page: 51 counters of broken blocks, three columns.
+// What the player calls each block kind, by kind number.
+constexpr const char* kNombresVisibles[51] = {
+    "Grass",         "Bedrock",       "Dirt",          "Dark dirt",     "Clay",
+    "Gravel",        "Sand",          "Sandstone",     "Stone",         "Mossy stone",
+    "Granite",       "Slate",         "Basalt",        "Ice",           "Snow",
+    "Blue ice",      "Amethyst",      "Quartz",        "Obsidian",      "Magma",
+    "Ash",           "Limestone",     "Marble",        "Mycelium",      "Roots",
+    "Fossil",        "Coal",          "Iron",          "Copper dirt",   "Copper stone",
+    "Ruby stone",    "Ruby granite",  "Gold stone",    "Gold basalt",   "Diamond slate",
+    "Deep diamond",  "Emerald marble", "Emerald geode", "TNT",          "Timed TNT",
+    "TNT charge 1",  "TNT charge 2",  "TNT charge 3",  "TNT charge 4",  "TNT charge 5",
+    "TNT charge 6",  "TNT charge 7",  "Geode",         "Moonstone",     "Core",
+    "Gold magma"};
+
+// A count keeps to its box: long ones (up to the ten digits and sign a stored int can have)
+// take a smaller size. The font's digits all share one advance, so the width is known.
+class CuentaAjustada : public host::Component {
+ public:
+  float tamanoBase = 28.0f;
+
+  void OnLateFrame() override {
+    auto* l = entity().get<host::Label>();
+    if (!l || l->text == visto_) return;
+    visto_ = l->text;
+    const float ancho = kAvance * tamanoBase * float(l->text.size());
+    l->font_size = ancho > l->size.x ? tamanoBase * l->size.x / ancho : tamanoBase;
+  }
+
+ private:
+  static constexpr float kAvance = 0.72f;  // of the size, a bold digit with room to spare
+  std::string visto_;
+};
+
+// The statistics page: 51 counters of broken blocks, three columns; each cell shows the
+// block's picture, its name and the count beneath.
 void PaginaEstadisticas(host::World& w, host::Entity& page, Menui& menu) {
   // The window's own title belongs to page 1; this page names itself.
   hud::Text(w, "StadisticsTitle", &page, {0, -660}, {700, 90}, "STATISTICS", style::kHeading,
             style::kButton);
-  hud::Text(w, "StadisticsSubtitle", &page, {0, -560}, {800, 60}, "Blocks broken", style::kBody,
+  hud::Text(w, "StadisticsSubtitle", &page, {0, -570}, {800, 60}, "Blocks broken", style::kBody,
             style::kText);
   const std::vector<BlockKind>& kinds = block_kinds();
   constexpr int kColumnas = 3;
-  constexpr float kPasoX = 290, kPasoY = 62, kTop = -470;
+  constexpr float kPasoX = 290, kPasoY = 64, kTop = -496;
   for (int k = 0; k < 51; ++k) {
     const int col = k % kColumnas, fila = k / kColumnas;
     Vec2 pos{(col - 1) * kPasoX, kTop + fila * kPasoY};
-    host::Image& celda = hud::Panel(w, "Celda" + std::to_string(k), &page, pos, {276, 54},
+    host::Image& celda = hud::Panel(w, "Celda" + std::to_string(k), &page, pos, {280, 60},
                                     style::kInk.with_alpha(0.45f), 14);
     celda.catches_input = false;
     if (size_t(k) < kinds.size()) {
       const BlockKind& kind = kinds[size_t(k)];
-      hud::Picture(w, "Kind" + std::to_string(k), &celda.entity(), {-106, 0}, {42, 42},
+      hud::Picture(w, "Kind" + std::to_string(k), &celda.entity(), {-111, 0}, {48, 48},
                    art::block_texture(kind.look, kind.nombre));
     }
-    hud::Text(w, "KindNumber" + std::to_string(k), &celda.entity(), {-50, 0}, {60, 50},
-              std::to_string(k), style::kSmall * 0.8f, style::kTextQuiet, host::Align::Left);
-    host::Label& n = hud::Text(w, "Bloque" + std::to_string(k), &celda.entity(), {50, 0},
-                               {150, 50}, "0", style::kSmall, style::kText, host::Align::Right);
+    host::Label& nombre =
+        hud::Text(w, "KindName" + std::to_string(k), &celda.entity(), {25, -14}, {212, 30},
+                  kNombresVisibles[k], 21.0f, style::kTextQuiet, host::Align::Left);
+    nombre.outline = false;
+    host::Label& n = hud::Text(w, "Bloque" + std::to_string(k), &celda.entity(), {25, 13},
+                               {212, 32}, "0", 28.0f, style::kText, host::Align::Left);
+    n.entity().add<CuentaAjustada>();
     menu.stadistics.emplace_back(&n);
   }
-  hud::Text(w, "StadisticsBack", &page, {0, 600}, {800, 50}, "X goes back to the settings",
+  hud::Text(w, "StadisticsBack", &page, {0, 626}, {800, 50}, "X goes back to the settings",
             style::kSmall * 0.8f, style::kTextQuiet);
 }
 

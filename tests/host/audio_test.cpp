@@ -2,6 +2,7 @@
 // mixed output captured to WAV through SDL's disk driver (no sound device needed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -237,6 +238,72 @@ TEST(DeviceAudio, ACaptureTheDiskRefusesIsReportedAtTheEnd) {
   ASSERT_NE(fine, nullptr) << error;
   wait_for_mix(*fine, 0.2);
   EXPECT_TRUE(fine->finish(&error)) << error;
+}
+
+// What the mixer hands the limiter is the voices' sum at the headroom level.
+TEST(PeakLimiter, GivesQuietMixesBackAsTheyWereAndHoldsLoudOnesUnderTheCeiling) {
+  struct Case {
+    const char* what;
+    float level;  // of the voices' sum, before the headroom
+    float expect_peak;
+  };
+  const Case cases[] = {
+      {"a quiet effect", 0.3f, 0.3f},
+      {"music and an effect", 0.85f, 0.85f},
+      {"a blast over a chain of breaks", 2.5f, host::PeakLimiter::kCeiling},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::PeakLimiter limiter;
+    std::vector<int16_t> s(size_t(host::kAudioRate / 10));
+    for (size_t i = 0; i < s.size(); ++i)
+      s[i] = int16_t(std::lround(c.level * host::PeakLimiter::kHeadroom * 32767.0f *
+                                 std::sin(2.0f * 3.14159265f * 440.0f * float(i) / host::kAudioRate)));
+    limiter.process(s.data(), s.size());
+    int peak = 0;
+    for (size_t i = s.size() / 2; i < s.size(); ++i) peak = std::max(peak, std::abs(int(s[i])));
+    EXPECT_NEAR(float(peak) / 32767.0f, c.expect_peak, 0.01f);
+    for (int16_t v : s) ASSERT_LE(std::abs(int(v)), int(host::PeakLimiter::kCeiling * 32767.0f) + 1);
+  }
+  // After a loud moment the level comes back within a fraction of a second.
+  host::PeakLimiter limiter;
+  std::vector<int16_t> loud(2000, int16_t(32000)), quiet(size_t(host::kAudioRate / 2), 3000);
+  limiter.process(loud.data(), loud.size());
+  EXPECT_LT(limiter.gain(), 0.4f);
+  limiter.process(quiet.data(), quiet.size());
+  EXPECT_GT(limiter.gain(), 0.99f);
+  EXPECT_NEAR(quiet.back(), std::lround(3000 / host::PeakLimiter::kHeadroom), 40);
+}
+
+TEST(DeviceAudio, ABusyMixStaysUnderTheCeilingInsteadOfClipping) {
+  testkit::TempDir dir;
+  const std::string wav = dir.file("busy.wav");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  testkit::TestGame game(bare());
+  std::string error;
+  auto device = host::make_device_audio(&error, wav);
+  ASSERT_NE(device, nullptr) << error;
+  host::AudioBackend* b = device.get();
+  game.app().set_audio(std::move(device));
+  // Eight loud voices at once, nearly in step: their sum is far past full scale.
+  for (int k = 0; k < 8; ++k)
+    b->start(tone_clip("loud" + std::to_string(k), 200.0f + 3.0f * float(k), 0.8f, 1.0f), 1.0f,
+             "SFX", false);
+  wait_for_mix(*b, 0.8);
+  game.app().set_audio(nullptr);
+  int channels = 0, rate = 0;
+  auto s = read_wav(wav, &channels, &rate);
+  ASSERT_GT(s.size(), size_t(host::kAudioRate / 2));
+  int peak = 0, at_rail = 0;
+  for (int16_t v : s) {
+    peak = std::max(peak, std::abs(int(v)));
+    at_rail += v >= 32767 || v <= -32767;
+  }
+  EXPECT_EQ(at_rail, 0) << "no sample clipped";
+  EXPECT_LE(peak, int(host::PeakLimiter::kCeiling * 32767.0f) + 1);
+  EXPECT_GT(peak, int(0.8f * 32767.0f)) << "loud, just not clipped";
 }
 
 TEST(AudioHistory, KeepsTheRecentPastOnlySoALongSessionDoesNotGrow) {

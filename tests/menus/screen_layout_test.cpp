@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -63,13 +65,19 @@ TEST_F(ScreenLayoutTest, MenuWindowsAndMessagesFitTheirBoxes) {
   game.load_scene(scenes::kMainMenuScene);
   game.step(5);
   // The longest message the menu shows, and full counters on the statistics page.
+  // Counts as long as a stored int can be, in decimal, beside everyday ones.
   for (int k = 0; k <= 50; ++k) prefs().set_int(keys::Bloque(k), 999999);
+  prefs().set_int(keys::Bloque(2), std::numeric_limits<int32_t>::max());
+  prefs().set_int(keys::Bloque(35), std::numeric_limits<int32_t>::min());
   ASSERT_TRUE(game.click("SettingsAbrir"));
   Menui* menu = game.world().find<Menui>();
   ASSERT_NE(menu, nullptr);
   menu->StadisticsFor();
   menu->Message("User authentication failed, try again later");
   game.step_seconds(1.0);
+  EXPECT_EQ(label("Bloque2"), "2147483647");
+  EXPECT_EQ(label("Bloque35"), "-2147483648");
+  EXPECT_EQ(label("KindName35"), "Deep diamond");
   for (const std::string& m : Misfits(text)) ADD_FAILURE() << m;
 }
 
