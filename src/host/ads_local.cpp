@@ -153,7 +153,8 @@ struct Countdown {
   std::function<void()> at_end;
 
   void show() {
-    if (Entity* l = label.get()) l->get<Label>()->text = caption + std::to_string(int(std::ceil(left)));
+    if (Entity* l = label.get())
+      l->get<Label>()->text = caption + std::to_string(int(std::ceil(left)));
   }
   void tick(float dt) {
     if (!at_end) return;  // over

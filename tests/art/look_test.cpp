@@ -2,8 +2,10 @@
 // HUD's pixel icons use only palette colours, and world sprites share the blocks' pixel size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "art/balls.h"
 #include "art/blocks.h"
@@ -113,6 +115,37 @@ TEST(Look, WorldSpritesShareTheBlocksPixelSize) {
     const float density = float(s->texture->width) / s->size.x;
     EXPECT_NEAR(density / style::kTexelsPerUnit, 1.0f, 0.2f);
   }
+}
+
+// A TNT blast reads as one: a white flare and a flash at once, a shock ring that races past
+// the blast's 1.3-unit reach, and rock thrown out that falls back.
+TEST(Look, ATntBlastFlashesSendsARingPastItsReachAndThrowsDebris) {
+  testkit::TestGame game;
+  game.load_scene(scenes::kGameScene);
+  ASSERT_TRUE(game.step(1));
+  host::Entity& blast = game.world().instantiate(*scenes::world_templates().explosion, {0, 500});
+  ASSERT_TRUE(game.step(2));
+  host::Entity* ring = nullptr;
+  int flashes = 0;
+  std::vector<host::ParticleEmitter*> debris;
+  for (host::Entity* c : blast.children()) {
+    if (c->name() == "OndaExpansiva") ring = c;
+    if (c->name().rfind("Destello", 0) == 0) ++flashes;
+    if (c->name().rfind("Escombros", 0) == 0) debris.push_back(c->get<host::ParticleEmitter>());
+  }
+  EXPECT_EQ(flashes, 2);
+  ASSERT_TRUE(ring);
+  ASSERT_FALSE(debris.empty());
+  float highest = -1e9f;
+  for (auto* d : debris)
+    for (const auto& p : d->particles()) highest = std::max(highest, p.vel.y);
+  ASSERT_TRUE(game.step_seconds(0.3));
+  const float across = ring->get<host::Sprite>()->size.x * ring->world_scale().x;
+  EXPECT_GT(across, 2.0f * 1.3f) << "the ring passes the blast's reach";
+  float now = -1e9f;
+  for (auto* d : debris)
+    for (const auto& p : d->particles()) now = std::max(now, p.vel.y);
+  EXPECT_LT(now, highest - 3.0f) << "the rock falls back";
 }
 
 }  // namespace

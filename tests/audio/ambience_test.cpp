@@ -183,7 +183,8 @@ TEST(Ambience, GameCloudsAreSoftTranslucentAndBehindEveryGem) {
   int lowest_above = 1 << 30;
   for (host::Sprite* s : game.world().find_all<host::Sprite>()) {
     const std::string tag = s->entity().tag();
-    if (tag == "Bloque" || tag == "Player" || s->entity().name().find("(Clone)") != std::string::npos)
+    const bool made = s->entity().name().find("(Clone)") != std::string::npos;
+    if (tag == "Bloque" || tag == "Player" || made)
       lowest_above = std::min(lowest_above, s->order);
   }
   const auto clouds = game.world().find_all<MovClouds>();

@@ -56,7 +56,8 @@ TEST_F(Collector, ItsRingsShowAroundTheFingerWhileItsReachStays) {
     if (r < reach * 1.2f) continue;
     const uint32_t px = t.pixels[size_t(t.height / 2) * size_t(t.width) + size_t(x)];
     const float a = float(px & 0xff) / 255.0f;
-    const float lum = (float(px >> 24) + float((px >> 16) & 0xff) + float((px >> 8) & 0xff)) / 765.0f;
+    const float lum =
+        (float(px >> 24) + float((px >> 16) & 0xff) + float((px >> 8) & 0xff)) / 765.0f;
     if (a > 0.8f && lum > 0.85f) light = true;
     if (a > 0.6f && lum < 0.2f) dark = true;
   }

@@ -256,14 +256,16 @@ TEST(PeakLimiter, GivesQuietMixesBackAsTheyWereAndHoldsLoudOnesUnderTheCeiling) 
     SCOPED_TRACE(c.what);
     host::PeakLimiter limiter;
     std::vector<int16_t> s(size_t(host::kAudioRate / 10));
+    const float amplitude = c.level * host::PeakLimiter::kHeadroom * 32767.0f;
     for (size_t i = 0; i < s.size(); ++i)
-      s[i] = int16_t(std::lround(c.level * host::PeakLimiter::kHeadroom * 32767.0f *
-                                 std::sin(2.0f * 3.14159265f * 440.0f * float(i) / host::kAudioRate)));
+      s[i] = int16_t(std::lround(
+          amplitude * std::sin(2.0f * 3.14159265f * 440.0f * float(i) / host::kAudioRate)));
     limiter.process(s.data(), s.size());
     int peak = 0;
     for (size_t i = s.size() / 2; i < s.size(); ++i) peak = std::max(peak, std::abs(int(s[i])));
     EXPECT_NEAR(float(peak) / 32767.0f, c.expect_peak, 0.01f);
-    for (int16_t v : s) ASSERT_LE(std::abs(int(v)), int(host::PeakLimiter::kCeiling * 32767.0f) + 1);
+    const int ceiling = int(host::PeakLimiter::kCeiling * 32767.0f) + 1;
+    for (int16_t v : s) ASSERT_LE(std::abs(int(v)), ceiling);
   }
   // After a loud moment the level comes back within a fraction of a second.
   host::PeakLimiter limiter;
