@@ -139,7 +139,14 @@ class SdlRenderer final : public Renderer {
   void draw_label(const Label& label, float alpha);
   void draw_slider(const Slider& slider, float alpha);
 
-  // Primitives.
+  // Primitives. Each clears the frame first if nothing has yet: an opaque backdrop over the
+  // whole screen saves the clear.
+  void clear_now() {
+    if (!clear_pending_) return;
+    clear_pending_ = false;
+    SDL_SetRenderDrawColor(r_, clear_.r, clear_.g, clear_.b, 255);
+    SDL_RenderClear(r_);
+  }
   void fill_rect(const SDL_FRect& r, Color c);
   void copy_rect(SDL_Texture* tex, const TexturePtr& src, float u0, float v0, float u1, float v1,
                  const SDL_FRect& dst, Color c, SDL_RendererFlip flip = SDL_FLIP_NONE,
@@ -157,6 +164,8 @@ class SdlRenderer final : public Renderer {
   int w_ = 0, h_ = 0;
   CanvasFit fit_;
   uint64_t frame_ = 0;
+  SDL_Color clear_{};
+  bool clear_pending_ = false;
 
   struct CachedTexture {
     std::weak_ptr<const Texture> owner;  // a freed Texture may hand its address to a new one
@@ -380,6 +389,9 @@ bool SdlRenderer::draw_backdrop(const Sprite& s, const TexturePtr& t, const SDL_
     b.at = vis;
     b.opaque = opaque;
   }
+  if (b.opaque && b.at.x == 0 && b.at.y == 0 && b.at.w == w_ && b.at.h == h_)
+    clear_pending_ = false;  // every pixel is about to be written
+  clear_now();
   if (b.opaque) {
     SDL_SetTextureColorMod(b.tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(b.tex, 255);
@@ -399,6 +411,7 @@ bool SdlRenderer::draw_backdrop(const Sprite& s, const TexturePtr& t, const SDL_
 void SdlRenderer::fill_rect(const SDL_FRect& r, Color c) {
   SDL_Color k = to_sdl(c);
   if (k.a == 0) return;
+  clear_now();
   SDL_SetRenderDrawColor(r_, k.r, k.g, k.b, k.a);
   SDL_SetRenderDrawBlendMode(r_, k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderFillRectF(r_, &r);
@@ -409,6 +422,7 @@ void SdlRenderer::copy_rect(SDL_Texture* tex, const TexturePtr& src, float u0, f
                             double angle) {
   SDL_Color k = to_sdl(c);
   if (k.a == 0 || dst.w <= 0 || dst.h <= 0) return;
+  clear_now();
   SDL_SetTextureColorMod(tex, k.r, k.g, k.b);
   SDL_SetTextureAlphaMod(tex, k.a);
   set_blend(tex, k.a);
@@ -427,6 +441,7 @@ void SdlRenderer::quad(SDL_Texture* tex, const Quad& q, float u0, float v0, floa
                        Color c) {
   SDL_Color k = to_sdl(c);
   if (k.a == 0) return;
+  clear_now();
   SDL_Vertex v[4] = {
       {q.p[0], k, {u0, v0}}, {q.p[1], k, {u1, v0}}, {q.p[2], k, {u1, v1}}, {q.p[3], k, {u0, v1}}};
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
@@ -468,6 +483,7 @@ void SdlRenderer::tiled_quad(SDL_Texture* tex, const Quad& q, Vec2 offset, Vec2 
 void SdlRenderer::radial(SDL_Texture* tex, const SDL_FRect& r, float amount, Color c) {
   SDL_Color k = to_sdl(c);
   if (k.a == 0 || amount <= 0) return;
+  clear_now();
   float hw = r.w * 0.5f, hh = r.h * 0.5f;
   SDL_FPoint centre{r.x + hw, r.y + hh};
   float end = amount * 360.0f;
@@ -772,11 +788,11 @@ void SdlRenderer::draw(World& world) {
   SDL_GetRendererOutputSize(r_, &w_, &h_);
   fit_ = canvas_fit(w_, h_);
   Camera* cam = Camera::first_in(world);
-  SDL_Color bg = to_sdl(cam ? cam->background.with_alpha(1.0f) : Color::black());
-  SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderClear(r_);
+  clear_ = to_sdl(cam ? cam->background.with_alpha(1.0f) : Color::black());
+  clear_pending_ = true;
   if (cam) draw_world(world, *cam);
   draw_ui(world);
+  clear_now();
   if (window_)
     SDL_RenderPresent(r_);
   else
