@@ -37,6 +37,21 @@ const std::vector<SongPlan>& plans() {
   return p;
 }
 
+// What a song plays: its notes and drum hits, in the order the mix adds them, and the length
+// of the buffer they fill (the last notes ring on past the song's end).
+struct Score {
+  std::vector<Voice> voices;
+  size_t frames = 0;
+  void tone(float at, const Tone& t) {
+    frames = std::max(frames, synth::frames(at + t.length));
+    voices.emplace_back(at, t);
+  }
+  void burst(float at, const Burst& b) {
+    frames = std::max(frames, synth::frames(at + b.length));
+    voices.emplace_back(at, b);
+  }
+};
+
 float bar_seconds(const SongPlan& p) { return 4.0f * 60.0f / p.bpm; }
 float song_seconds(const SongPlan& p) { return p.bars * bar_seconds(p) + 2.0f; }
 
@@ -48,18 +63,18 @@ int scale_note(const SongPlan& p, int index) {
   return p.key + 12 * oct + (p.minor ? minor[d] : major[d]);
 }
 
-void kick(Buffer& b, float at, float gain) {
-  add_tone(b, at, {.freq = 150, .freq_end = 42, .length = 0.28f, .attack = 0.001f, .decay = 0.09f,
+void kick(Score& b, float at, float gain) {
+  b.tone(at, {.freq = 150, .freq_end = 42, .length = 0.28f, .attack = 0.001f, .decay = 0.09f,
                    .gain = gain});
 }
-void snare(Buffer& b, float at, float gain, uint32_t seed) {
-  add_burst(b, at, {.length = 0.18f, .decay = 0.05f, .gain = gain * 2.5f, .bandpass = 1900,
+void snare(Score& b, float at, float gain, uint32_t seed) {
+  b.burst(at, {.length = 0.18f, .decay = 0.05f, .gain = gain * 2.5f, .bandpass = 1900,
                     .q = 0.7f, .seed = seed});
-  add_tone(b, at, {.freq = 210, .freq_end = 160, .length = 0.1f, .decay = 0.03f,
+  b.tone(at, {.freq = 210, .freq_end = 160, .length = 0.1f, .decay = 0.03f,
                    .gain = gain * 0.5f});
 }
-void hat(Buffer& b, float at, float gain, uint32_t seed) {
-  add_burst(b, at, {.length = 0.05f, .decay = 0.012f, .gain = gain, .highpass = 7000,
+void hat(Score& b, float at, float gain, uint32_t seed) {
+  b.burst(at, {.length = 0.05f, .decay = 0.012f, .gain = gain, .highpass = 7000,
                     .seed = seed});
 }
 
@@ -89,8 +104,9 @@ Motif make_motif(const SongPlan& p, uint32_t seed, float rest_chance) {
   return m;
 }
 
-void render_into(const SongPlan& p, Buffer& b) {
-  ensure_length(b, song_seconds(p));
+Score score(const SongPlan& p) {
+  Score b;
+  b.frames = frames(song_seconds(p));
   const float bar = bar_seconds(p), beat = bar / 4, eighth = beat / 2, sixteenth = beat / 4;
   const bool dark = p.style == Style::Dark, fast = p.style == Style::Fast;
   // Phrases: A A B A, B a variant seeded apart.
@@ -107,13 +123,13 @@ void render_into(const SongPlan& p, Buffer& b) {
     if (fast) {
       const int arp[] = {root, third, fifth, third + 12 - 12 * (bi % 2)};
       for (int s = 0; s < 16; ++s)
-        add_tone(b, t0 + s * sixteenth,
+        b.tone(t0 + s * sixteenth,
                  {.wave = Wave::Square, .freq = midi_hz(float(arp[s % 4])), .length = sixteenth * 0.9f,
                   .decay = 0.06f, .gain = 0.12f, .lowpass = 2200});
     } else {
       float len = last ? bar * 2 : bar;
       for (int note : {root, third, fifth})
-        add_tone(b, t0, {.wave = dark ? Wave::Saw : Wave::Triangle, .freq = midi_hz(float(note)),
+        b.tone(t0, {.wave = dark ? Wave::Saw : Wave::Triangle, .freq = midi_hz(float(note)),
                          .length = len, .attack = dark ? 0.6f : 0.08f, .decay = 0,
                          .release = 0.25f, .gain = dark ? 0.09f : 0.13f,
                          .lowpass = dark ? 700.0f : 0.0f});
@@ -121,13 +137,13 @@ void render_into(const SongPlan& p, Buffer& b) {
     // Bass.
     const float bass = midi_hz(float(root - 24));
     if (dark) {
-      add_tone(b, t0, {.wave = Wave::Saw, .freq = bass, .length = bar * (last ? 2 : 1),
+      b.tone(t0, {.wave = Wave::Saw, .freq = bass, .length = bar * (last ? 2 : 1),
                        .attack = 0.05f, .decay = 0, .release = 0.2f, .gain = 0.3f,
                        .lowpass = 300});
     } else {
       const int pattern[] = {0, 0, 7, 0, 0, 12, 7, 0};
       for (int s = 0; s < 8; ++s)
-        add_tone(b, t0 + s * eighth,
+        b.tone(t0 + s * eighth,
                  {.wave = Wave::Triangle, .freq = bass * std::pow(2.0f, pattern[s] / 12.0f),
                   .length = eighth * 0.95f, .decay = fast ? 0.1f : 0.18f, .release = 0.02f,
                   .gain = 0.45f});
@@ -166,23 +182,71 @@ void render_into(const SongPlan& p, Buffer& b) {
                 .freq = f, .length = eighth * len * 0.95f, .attack = 0.01f,
                 .decay = dark ? 0.5f : 0.25f, .release = 0.03f, .gain = dark ? 0.3f : 0.2f,
                 .vibrato_hz = 5.5f, .vibrato_depth = 0.12f, .lowpass = dark ? 0.0f : 2600.0f};
-      add_tone(b, at, lead);
+      b.tone(at, lead);
       if (dark) {  // an echo three eighths later, for the cave
         lead.gain *= 0.35f;
-        add_tone(b, at + 3 * eighth, lead);
+        b.tone(at + 3 * eighth, lead);
       }
       s += len - 1;
     }
   }
+  return b;
 }
+
+// The loudest sample of each song's mix before scaling, so a song played a piece at a time
+// is scaled as the whole one is (a test renders each whole and checks).
+constexpr float kPeaks[] = {0x1.656fb6p+0f, 0x1.c0794cp-1f, 0x1.a53154p+0f};
+constexpr float kLoudest = 0.85f;
+constexpr float kFadeSeconds = 0.004f;
+
+int16_t to_sample(float v) { return int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
+
+// A song made a piece at a time, in order: only the notes sounding in a piece are worked on.
+class SongStream final : public host::SampleStream {
+ public:
+  explicit SongStream(int index)
+      : plan_(plans()[size_t(index)]),
+        score_(score(plan_)),
+        gain_(kLoudest / kPeaks[index]),
+        length_(frames(song_seconds(plan_))),
+        fade_(std::min(score_.frames, frames(kFadeSeconds))) {}
+
+  size_t read(int16_t* out, size_t n) override {
+    n = std::min(n, length_ - pos_);
+    mix_.assign(n, 0.0f);
+    const size_t upto = pos_ + n;
+    for (size_t j = live_; j < score_.voices.size(); ++j) {
+      Voice& v = score_.voices[j];
+      if (!v.done() && v.first() < upto) v.run(mix_.data(), pos_, upto);
+    }
+    while (live_ < score_.voices.size() && score_.voices[live_].done()) ++live_;
+    for (size_t i = 0; i < n; ++i) {
+      float v = mix_[i] * gain_;
+      const size_t left = score_.frames - (pos_ + i);
+      if (left <= fade_) v *= float(left - 1) / float(fade_);
+      out[i] = to_sample(v);
+    }
+    pos_ = upto;
+    return n;
+  }
+
+ private:
+  const SongPlan& plan_;
+  Score score_;
+  float gain_;
+  size_t length_, fade_;
+  size_t pos_ = 0, live_ = 0;
+  std::vector<float> mix_;
+};
 
 }  // namespace
 
 host::ClipPtr render_song(int index) {
   const SongPlan& p = plans()[size_t(index)];
-  Buffer b;
-  render_into(p, b);
-  auto pcm = to_pcm(b, 0.85f);
+  Score sc = score(p);
+  Buffer b(sc.frames, 0.0f);
+  for (Voice& v : sc.voices) v.run(b.data(), 0, v.end());
+  auto pcm = to_pcm(b, kLoudest);
   pcm.resize(frames(song_seconds(p)), 0);
   return host::AudioClip::make(p.name, std::move(pcm));
 }
@@ -192,9 +256,11 @@ const std::vector<host::ClipPtr>& songs() {
     std::vector<host::ClipPtr> out;
     for (size_t i = 0; i < plans().size(); ++i) {
       const SongPlan& p = plans()[i];
-      out.push_back(host::AudioClip::render_later(p.name, frames(song_seconds(p)), [i] {
+      auto clip = host::AudioClip::render_later(p.name, frames(song_seconds(p)), [i] {
         return render_song(int(i))->samples;
-      }));
+      });
+      clip->stream = [i] { return std::make_unique<SongStream>(int(i)); };
+      out.push_back(clip);
     }
     return out;
   }();

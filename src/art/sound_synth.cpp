@@ -67,54 +67,70 @@ void ensure_length(Buffer& out, float seconds) {
   if (out.size() < n) out.resize(n, 0.0f);
 }
 
+Voice::Voice(float start, const Tone& tn)
+    : burst_(false), tone_(tn), s0_(frames(start)), n_(frames(tn.length)) {
+  ratio_ = tn.freq_end > 0 ? tn.freq_end / tn.freq : 1.0f;
+  if (tn.lowpass > 0) lp_.set_cutoff(tn.lowpass);
+}
+
+Voice::Voice(float start, const Burst& b)
+    : burst_(true), b_(b), s0_(frames(start)), n_(frames(b.length)), noise_(b.seed) {
+  if (b.highpass > 0) hp_.set_cutoff(b.highpass);
+  if (b.bandpass > 0) bp_.set(b.bandpass, b.q);
+  ratio_ = (b.lowpass > 0 && b.lowpass_end > 0) ? b.lowpass_end / b.lowpass : 1.0f;
+}
+
+void Voice::run(float* out, size_t out_start, size_t upto) {
+  const size_t stop = upto > s0_ ? std::min(n_, upto - s0_) : 0;
+  if (!burst_) {
+    const Tone& tn = tone_;
+    for (; i_ < stop; ++i_) {
+      const size_t i = i_;
+      float t = float(i) / kRate;
+      float f = tn.freq * (ratio_ == 1.0f ? 1.0f : std::pow(ratio_, t / tn.length));
+      if (tn.vibrato_depth > 0)
+        f *= std::pow(2.0f, tn.vibrato_depth / 12.0f * std::sin(kTwoPi * tn.vibrato_hz * t));
+      phase_ += f / kRate;
+      float env = t < tn.attack ? t / tn.attack : 1.0f;
+      if (tn.decay > 0) env *= std::exp(-(t - std::min(t, tn.attack)) / tn.decay);
+      float left = tn.length - t;
+      if (left < tn.release) env *= std::max(0.0f, left / tn.release);
+      float x = wave(tn.wave, phase_);
+      if (tn.lowpass > 0) x = lp_.low(x);
+      out[s0_ + i - out_start] += x * env * tn.gain;
+    }
+    return;
+  }
+  const Burst& b = b_;
+  for (; i_ < stop; ++i_) {
+    const size_t i = i_;
+    float t = float(i) / kRate;
+    float x = noise_.next();
+    if (b.lowpass > 0) {
+      if (ratio_ != 1.0f || i == 0) lp_.set_cutoff(b.lowpass * std::pow(ratio_, t / b.length));
+      x = lp_.low(x);
+    }
+    if (b.highpass > 0) x = hp_.high(x);
+    if (b.bandpass > 0) x = bp_.run(x);
+    float env = t < b.attack ? t / b.attack : std::exp(-(t - b.attack) / b.decay);
+    float left = b.length - t;
+    if (left < 0.005f) env *= std::max(0.0f, left / 0.005f);
+    out[s0_ + i - out_start] += x * env * b.gain;
+  }
+}
+
 void add_tone(Buffer& out, float start, const Tone& tn) {
   ensure_length(out, start + tn.length);
   if (LengthOnly::active()) return;
-  size_t s0 = frames(start), n = frames(tn.length);
-  float phase = 0.0f;
-  float ratio = tn.freq_end > 0 ? tn.freq_end / tn.freq : 1.0f;
-  OnePole lp;
-  if (tn.lowpass > 0) lp.set_cutoff(tn.lowpass);
-  for (size_t i = 0; i < n; ++i) {
-    float t = float(i) / kRate;
-    float f = tn.freq * (ratio == 1.0f ? 1.0f : std::pow(ratio, t / tn.length));
-    if (tn.vibrato_depth > 0)
-      f *= std::pow(2.0f, tn.vibrato_depth / 12.0f * std::sin(kTwoPi * tn.vibrato_hz * t));
-    phase += f / kRate;
-    float env = t < tn.attack ? t / tn.attack : 1.0f;
-    if (tn.decay > 0) env *= std::exp(-(t - std::min(t, tn.attack)) / tn.decay);
-    float left = tn.length - t;
-    if (left < tn.release) env *= std::max(0.0f, left / tn.release);
-    float x = wave(tn.wave, phase);
-    if (tn.lowpass > 0) x = lp.low(x);
-    out[s0 + i] += x * env * tn.gain;
-  }
+  Voice v(start, tn);
+  v.run(out.data(), 0, v.end());
 }
 
 void add_burst(Buffer& out, float start, const Burst& b) {
   ensure_length(out, start + b.length);
   if (LengthOnly::active()) return;
-  size_t s0 = frames(start), n = frames(b.length);
-  Noise noise(b.seed);
-  OnePole lp, hp;
-  BandPass bp;
-  if (b.highpass > 0) hp.set_cutoff(b.highpass);
-  if (b.bandpass > 0) bp.set(b.bandpass, b.q);
-  float ratio = (b.lowpass > 0 && b.lowpass_end > 0) ? b.lowpass_end / b.lowpass : 1.0f;
-  for (size_t i = 0; i < n; ++i) {
-    float t = float(i) / kRate;
-    float x = noise.next();
-    if (b.lowpass > 0) {
-      if (ratio != 1.0f || i == 0) lp.set_cutoff(b.lowpass * std::pow(ratio, t / b.length));
-      x = lp.low(x);
-    }
-    if (b.highpass > 0) x = hp.high(x);
-    if (b.bandpass > 0) x = bp.run(x);
-    float env = t < b.attack ? t / b.attack : std::exp(-(t - b.attack) / b.decay);
-    float left = b.length - t;
-    if (left < 0.005f) env *= std::max(0.0f, left / 0.005f);
-    out[s0 + i] += x * env * b.gain;
-  }
+  Voice v(start, b);
+  v.run(out.data(), 0, v.end());
 }
 
 std::vector<int16_t> to_pcm(const Buffer& in, float peak) {

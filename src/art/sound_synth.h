@@ -90,6 +90,29 @@ struct Burst {
 };
 void add_burst(Buffer& out, float start, const Burst& burst);
 
+// A tone or a burst added a piece at a time: each run() goes on where the last one stopped,
+// adding exactly the samples add_tone or add_burst adds at once.
+class Voice {
+ public:
+  Voice(float start, const Tone& tone);
+  Voice(float start, const Burst& burst);
+  size_t first() const { return s0_; }    // sample where it starts
+  size_t end() const { return s0_ + n_; }  // one past its last sample
+  bool done() const { return i_ >= n_; }
+  // Adds its samples before `upto` into `out`, whose first element is sample `out_start`.
+  void run(float* out, size_t out_start, size_t upto);
+
+ private:
+  bool burst_;
+  Tone tone_;
+  Burst b_;
+  size_t s0_ = 0, n_ = 0, i_ = 0;
+  float phase_ = 0, ratio_ = 1;
+  OnePole lp_, hp_;
+  BandPass bp_;
+  Noise noise_;
+};
+
 // Grows `out` to at least `seconds`.
 void ensure_length(Buffer& out, float seconds);
 // Scales to a peak of `peak` (0..1), fades the last few ms and converts to 16-bit.

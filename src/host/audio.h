@@ -18,6 +18,14 @@ namespace host {
 
 constexpr int kAudioRate = 44100;
 
+// Samples made in order, a piece at a time (a song: the next second or so ahead of what plays).
+class SampleStream {
+ public:
+  virtual ~SampleStream() = default;
+  // The next `n` samples into `out`; fewer at the end, 0 once all are made.
+  virtual size_t read(int16_t* out, size_t n) = 0;
+};
+
 // Mono 16-bit PCM at kAudioRate, made by code (src/art/).
 // Clips made by code render the first time a backend needs their samples (their length is
 // known up front, so headless runs never render them at all): on a worker thread for the
@@ -28,6 +36,9 @@ struct AudioClip {
   size_t length = 0;                               // frames; 0: samples.size()
   std::function<std::vector<int16_t>()> render;    // set: samples come from here, later
   bool render_in_place = false;                    // render on the asking thread, at once
+  // Set: the sound device plays it as it is made, a piece ahead of the playhead, instead of
+  // rendering it whole first; each call starts it from the beginning.
+  std::function<std::unique_ptr<SampleStream>()> stream;
 
   size_t frames() const { return length ? length : samples.size(); }
   float seconds() const { return float(frames()) / kAudioRate; }

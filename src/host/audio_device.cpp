@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <cstring>
 #include <mutex>
 
@@ -126,6 +128,7 @@ class DeviceAudio : public AudioBackend {
     Mix_HaltChannel(-1);
     Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
+    streams_.clear();
     for (auto& [clip, entry] : chunks_) Mix_FreeChunk(entry.chunk);
     capture_.close(nullptr);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -169,6 +172,16 @@ class DeviceAudio : public AudioBackend {
     next_one_shot_ = false;
     if (!clip || clip->frames() == 0) return -1;
     int id = next_id_++;
+    if (clip->stream) {
+      auto st = std::make_unique<Streamed>();
+      st->voice = id;
+      st->clip = clip;
+      st->volume = volume;
+      st->group = group;
+      st->loop = loop;
+      streams_.push_back(std::move(st));
+      return id;  // made and started by update(), after the frame that asked for it
+    }
     if (!clip->ready_without_waiting()) {
       pending_.push_back({id, clip, volume, group, loop});
       return id;
@@ -177,6 +190,15 @@ class DeviceAudio : public AudioBackend {
   }
 
   void stop(int voice) override {
+    for (auto it = streams_.begin(); it != streams_.end(); ++it)
+      if ((*it)->voice == voice) {
+        if ((*it)->ch >= 0 && chans_[(*it)->ch].voice == voice) {
+          Mix_HaltChannel((*it)->ch);
+          chans_[(*it)->ch].voice = -1;
+        }
+        streams_.erase(it);
+        return;
+      }
     for (auto it = pending_.begin(); it != pending_.end(); ++it)
       if (it->voice == voice) {
         pending_.erase(it);
@@ -190,6 +212,8 @@ class DeviceAudio : public AudioBackend {
   }
 
   bool playing(int voice) const override {
+    for (auto& st : streams_)
+      if (st->voice == voice && st->ch < 0) return true;  // not started yet
     for (auto& p : pending_)
       if (p.voice == voice) return true;
     for (int ch = 0; ch < kChannels; ++ch)
@@ -209,6 +233,7 @@ class DeviceAudio : public AudioBackend {
   }
 
   void update() override {
+    feed_streams();
     for (auto it = pending_.begin(); it != pending_.end();) {
       if (it->clip->ready_without_waiting()) {
         begin(it->voice, it->clip, it->volume, it->group, it->loop);
@@ -224,6 +249,7 @@ class DeviceAudio : public AudioBackend {
  private:
   struct Chan {
     std::atomic<float> gain{1.0f};  // read by the audio thread
+    std::atomic<uint64_t> played{0};  // frames mixed since it started (the playhead)
     int voice = -1;
     std::string group;
     float volume = 1.0f;
@@ -235,6 +261,77 @@ class DeviceAudio : public AudioBackend {
     std::string group;
     bool loop;
   };
+  // A clip played as it is made: its whole length is reserved (untouched pages cost nothing)
+  // and filled ahead of the channel's playhead.
+  struct Streamed {
+    int voice = -1;
+    ClipPtr clip;
+    float volume = 1;
+    std::string group;
+    bool loop = false;
+    std::unique_ptr<SampleStream> source;
+    std::unique_ptr<int16_t[], void (*)(void*)> pcm{nullptr, std::free};
+    size_t made = 0;
+    Mix_Chunk* chunk = nullptr;
+    int ch = -1;
+    ~Streamed() {
+      if (chunk) Mix_FreeChunk(chunk);  // a quick-loaded chunk leaves `pcm` to us
+    }
+  };
+  static constexpr size_t kStreamHead = kAudioRate / 4;   // made before the channel starts
+  static constexpr size_t kStreamAhead = kAudioRate;      // kept made ahead of the playhead
+  static constexpr size_t kStreamStep = kAudioRate / 10;  // at most this much a frame
+
+  // Once a frame: starts streams whose first piece is made, keeps the others ahead of their
+  // playheads and lets go of the finished ones. Samples are written only past the playhead,
+  // never where the mixer reads.
+  void feed_streams() {
+    for (auto it = streams_.begin(); it != streams_.end();) {
+      Streamed& st = **it;
+      const size_t total = st.clip->frames();
+      if (st.ch >= 0 && (chans_[st.ch].voice != st.voice || !Mix_Playing(st.ch))) {
+        if (chans_[st.ch].voice == st.voice) chans_[st.ch].voice = -1;
+        it = streams_.erase(it);  // finished
+        continue;
+      }
+      if (!st.source) {
+        st.source = st.clip->stream();
+        st.pcm.reset(static_cast<int16_t*>(std::calloc(total, sizeof(int16_t))));
+        if (!st.source || !st.pcm) {
+          it = streams_.erase(it);
+          continue;
+        }
+      }
+      // The head before it starts; then towards a second ahead, a step a frame, never less
+      // than the head's worth ahead of the playhead.
+      const size_t played = st.ch >= 0 ? size_t(chans_[st.ch].played.load()) : 0;
+      size_t want = st.ch < 0 ? kStreamHead
+                              : std::max(played + kStreamHead,
+                                         std::min(played + kStreamAhead, st.made + kStreamStep));
+      want = std::min(want, total);
+      while (st.made < want) {
+        size_t got = st.source->read(st.pcm.get() + st.made, want - st.made);
+        if (got == 0) {
+          st.made = want;  // a short source: the rest stays silent
+          break;
+        }
+        st.made += got;
+      }
+      // Publishes the new samples to the audio thread, whose effect reads this counter
+      // before the mixer reads them.
+      if (st.ch >= 0) chans_[st.ch].played.fetch_add(0, std::memory_order_release);
+      if (st.ch < 0 && st.made >= std::min(total, kStreamHead)) {
+        st.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(st.pcm.get()), Uint32(total * 2));
+        st.ch = st.chunk ? begin_chunk(st.voice, st.chunk, st.volume, st.group, st.loop) : -1;
+        if (st.ch < 0) {
+          it = streams_.erase(it);
+          continue;
+        }
+      }
+      ++it;
+    }
+  }
+
   struct ChunkEntry {
     ClipPtr clip;  // keeps the samples alive under the chunk
     Mix_Chunk* chunk;
@@ -252,16 +349,21 @@ class DeviceAudio : public AudioBackend {
 
   bool begin(int id, const ClipPtr& clip, float volume, const std::string& group, bool loop) {
     Mix_Chunk* chunk = chunk_for(clip);
-    if (!chunk) return false;
+    return chunk && begin_chunk(id, chunk, volume, group, loop) >= 0;
+  }
+
+  // The channel it plays on, or -1.
+  int begin_chunk(int id, Mix_Chunk* chunk, float volume, const std::string& group, bool loop) {
     int ch = -1;
     for (int i = 0; i < kChannels; ++i)
       if (!Mix_Playing(i)) {
         ch = i;
         break;
       }
-    if (ch < 0) return false;  // every channel busy: the effect is dropped
+    if (ch < 0) return -1;  // every channel busy: the effect is dropped
     Chan& c = chans_[ch];
     c.voice = id;
+    c.played.store(0);
     c.group = group;
     c.volume = volume;
     c.gain.store(volume * group_gain(group));
@@ -271,13 +373,14 @@ class DeviceAudio : public AudioBackend {
     if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
       Mix_UnregisterAllEffects(ch);
       c.voice = -1;
-      return false;
+      return -1;
     }
-    return true;
+    return ch;
   }
 
   // Every voice goes into the mix with the limiter's headroom; post_mix gives it back.
   static void gain_effect(int /*chan*/, void* stream, int len, void* udata) {
+    static_cast<Chan*>(udata)->played += uint64_t(len / 2);
     const float g = static_cast<Chan*>(udata)->gain.load() * PeakLimiter::kHeadroom;
     auto* s = static_cast<Sint16*>(stream);
     for (int i = 0; i < len / 2; ++i) s[i] = Sint16(std::lround(float(s[i]) * g));
@@ -293,6 +396,7 @@ class DeviceAudio : public AudioBackend {
   bool open_ = false;
   std::array<Chan, kChannels> chans_;
   std::vector<Pending> pending_;
+  std::vector<std::unique_ptr<Streamed>> streams_;
   std::map<const AudioClip*, ChunkEntry> chunks_;
   std::map<std::string, float> gains_;
   WavCapture capture_;

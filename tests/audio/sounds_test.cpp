@@ -78,4 +78,25 @@ TEST(Songs, ThreeDistinctSongsOfOverAMinuteWithNoSilentStretch) {
   EXPECT_EQ(names.size(), list.size());
 }
 
+// The sound device plays songs as they are made, a piece ahead of the playhead: in pieces of
+// any size, from a fresh start each time, a song is exactly its whole render.
+TEST(Songs, MadeAPieceAtATimeEachIsExactlyItsWholeRender) {
+  const auto& list = art::songs();
+  for (size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(list[i]->name);
+    ASSERT_TRUE(list[i]->stream);
+    const std::vector<int16_t> whole = art::render_song(int(i))->samples;
+    for (size_t piece : {size_t(735), size_t(4410) + 7, size_t(44100)}) {
+      auto stream = list[i]->stream();
+      std::vector<int16_t> got(whole.size() + 100, 12345);
+      size_t made = 0, n = 0;
+      while ((n = stream->read(got.data() + made, std::min(piece, got.size() - made))) > 0)
+        made += n;
+      ASSERT_EQ(made, whole.size()) << "pieces of " << piece;
+      got.resize(made);
+      EXPECT_EQ(got, whole) << "pieces of " << piece;
+    }
+  }
+}
+
 }  // namespace

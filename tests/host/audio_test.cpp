@@ -217,6 +217,69 @@ TEST(DeviceAudio, CapturedMixHasEachGroupAtItsLevelAndASilencedGroupDrops) {
   EXPECT_NEAR(amplitude_at(s, late, span, 1000), 0.2f, 0.02f);
 }
 
+// A clip made as it plays: the device asks for it a piece at a time, ahead of the playhead,
+// and what comes out is the whole tone without a gap.
+TEST(DeviceAudio, AStreamedClipIsMadeInPiecesAheadOfThePlayheadAndPlaysWhole) {
+  testkit::TempDir dir;
+  const std::string wav = dir.file("mix.wav");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  setenv("SDL_DISKAUDIODELAY", "23", 1);  // about real time, as a sound card takes it
+  testkit::TestGame game(bare());
+  std::string error;
+  auto device = host::make_device_audio(&error, wav);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  ASSERT_NE(device, nullptr) << error;
+  host::AudioBackend* b = device.get();
+  game.app().set_audio(std::move(device));
+
+  struct Sine : host::SampleStream {
+    size_t pos = 0, total = 0, largest = 0, calls = 0;
+    size_t read(int16_t* out, size_t n) override {
+      n = std::min(n, total - pos);
+      largest = std::max(largest, n);
+      calls += n > 0;
+      for (size_t i = 0; i < n; ++i, ++pos)
+        out[i] = int16_t(std::lround(0.5f * 32767.0f *
+                                     std::sin(2.0f * 3.14159265f * 440.0f * float(pos) /
+                                              host::kAudioRate)));
+      return n;
+    }
+  };
+  Sine* made = nullptr;
+  auto clip = std::make_shared<host::AudioClip>();
+  clip->name = "song";
+  clip->length = size_t(1.5 * host::kAudioRate);
+  clip->stream = [&] {
+    auto s = std::make_unique<Sine>();
+    s->total = clip->length;
+    made = s.get();
+    return s;
+  };
+  const int voice = b->start(clip, 1.0f, "Music", false);
+  EXPECT_TRUE(b->playing(voice));
+  EXPECT_EQ(made, nullptr) << "nothing is made in the frame that starts it";
+  for (int i = 0; i < 1000 && b->playing(voice); ++i) {
+    b->update();  // once a frame
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+  EXPECT_FALSE(b->playing(voice));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->pos, clip->length);
+  EXPECT_GT(made->calls, 5u) << "made in pieces";
+  EXPECT_LT(made->largest, clip->length / 2);
+  game.app().set_audio(nullptr);
+
+  int channels = 0, rate = 0;
+  auto s = read_wav(wav, &channels, &rate);
+  size_t first = 0;
+  while (first < s.size() && s[first] == 0) ++first;
+  ASSERT_GT(s.size(), first + clip->length);
+  const size_t span = host::kAudioRate / 20;
+  for (size_t at = first; at + span <= first + clip->length; at += span)
+    EXPECT_NEAR(amplitude_at(s, at, span, 440), 0.5f, 0.03f) << "at " << at - first;
+}
+
 // A capture onto a full disk: the run's end says it failed, instead of leaving a cut-off file
 // as if it were whole.
 TEST(DeviceAudio, ACaptureTheDiskRefusesIsReportedAtTheEnd) {
