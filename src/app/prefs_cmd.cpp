@@ -119,10 +119,11 @@ int run_prefs(const PrefsCommand& c) {
       return kExitFailure;
     }
   }
-  // A store found broken is reported in the data directory's log too (appended, so a game
-  // running on the same directory keeps its own lines).
+  // An edit that finds the store broken moves it aside, which goes into the data directory's
+  // log too (appended, so a game running on the same directory keeps its own lines). A read
+  // changes nothing there: it says what it found on stderr only.
   host::log::Options lo;
-  lo.file_path = dir + "/pickfall.log";
+  if (edits) lo.file_path = dir + "/pickfall.log";
   host::log::configure(lo);
   struct LogGuard {
     ~LogGuard() { host::log::shutdown(); }
@@ -135,7 +136,8 @@ int run_prefs(const PrefsCommand& c) {
   } cleanup{lock};
 
   host::Prefs prefs;
-  if (!prefs.open(dir + "/prefs.sqlite3", &error)) {
+  const std::string path = dir + "/prefs.sqlite3";
+  if (!(edits ? prefs.open(path, &error) : prefs.open_to_read(path, &error))) {
     std::cerr << who << ": " << error << "\n";
     return kExitFailure;
   }

@@ -113,7 +113,7 @@ PacingReport::Row PacingReport::sample(host::App& app) const {
     const std::string& key = tier_keys()[i];
     // The ability durations start at 5 s before anything is stored, as their buttons read them.
     const bool duration = key == keys::kBig || key == keys::kFast || key == keys::kSplitter;
-    r.tiers[i] = duration && !prefs.has(key) ? 5 : keys::GetInt(key.c_str());
+    r.tiers[i] = duration && !keys::Has(key) ? 5 : keys::GetInt(key.c_str());
   }
   for (host::Entity* e : world.entity_list()) {
     if (e->destroying()) continue;

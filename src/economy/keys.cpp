@@ -137,6 +137,11 @@ float GetFloat(const char* key) {
 
 std::string GetString(const char* key) { return host::prefs().get_string(key, ""); }
 
+bool Has(std::string_view key) {
+  if (std::optional<KeySpec> k = Find(key)) return host::prefs().has(key, k->type);
+  return host::prefs().has(key);
+}
+
 int MineralIndex(std::string_view key) {
   for (int i = 0; i < kMineralCount; ++i)
     if (key == kWallet[i] || key == kLifetime[i]) return i;

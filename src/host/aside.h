@@ -7,6 +7,10 @@
 
 namespace host {
 
+// How long a store waits on another process's lock before giving up. A busy store is not a
+// damaged one: after the wait it is reported and left as it is, never moved aside.
+inline constexpr int kStoreBusyWaitMs = 3000;
+
 // The UTC time as "YYYYmmdd-HHMMSS", for names of files kept aside.
 std::string utc_file_stamp();
 

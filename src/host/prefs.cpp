@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -37,6 +39,11 @@ const char* type_name(Prefs::Type t) {
       return "string";
   }
   return "int";
+}
+
+bool path_exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 bool file_has_bytes(const std::string& path) {
@@ -148,6 +155,7 @@ struct Prefs::Impl {
   bool wal = false;      // WAL journal: a commit without its sync still survives a kill
   bool synced = true;    // the connection's synchronous setting is FULL right now
   bool read_only = false;  // opened from a file that refuses writes: every commit fails
+  bool only_reading = false;  // opened by a tool that changes nothing on disk
   std::string read_only_why;
 
   // Keys whose row in the file may not read back as what is written now: rows load could
@@ -239,12 +247,29 @@ struct Prefs::Impl {
     return std::nullopt;
   }
 
+  // For tools that only look: the read-only path whatever the folder allows, and nothing
+  // said about saving.
+  std::optional<OpenFailure> try_open_to_read(const std::string& path) {
+    read_only = true;
+    only_reading = true;
+    read_only_why = "opened only to read";
+    int64_t app_id = 0;
+    LogCopy copy;
+    if (auto f = open_read_only(path, copy, &app_id)) return f;
+    bool fresh = false;
+    if (auto f = check(path, app_id, &fresh)) return f;
+    if (!fresh) {
+      if (auto f = load(path)) return f;
+    }
+    return settle_read_only(path, copy, false);
+  }
+
   std::optional<OpenFailure> open_read_write(const std::string& path, int64_t* app_id) {
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot open " + path);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, kStoreBusyWaitMs);
     // The first read of the header is where a file that is not a database shows itself.
     rc = query_int("PRAGMA application_id", app_id);
     // A WAL store's first read makes its shared-memory file; on a full disk that fails,
@@ -266,6 +291,7 @@ struct Prefs::Impl {
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK) {
       sqlite3_extended_result_codes(db, 1);
+      sqlite3_busy_timeout(db, kStoreBusyWaitMs);
       rc = query_int("PRAGMA application_id", app_id);
     }
     return rc;
@@ -278,7 +304,11 @@ struct Prefs::Impl {
                                             int64_t* app_id) {
     int rc = SQLITE_OK;
     bool shared_memory_refused = false;
-    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+    static const char* const kModes[] = {"?mode=ro", "?immutable=1"};
+    // A tool looking at a store that no session has open reads the file alone: through
+    // SQLite's locks it would leave an empty -wal and a -shm behind.
+    const bool alone = only_reading && !path_exists(path + "-wal") && !path_exists(path + "-shm");
+    for (const char* mode : std::span(kModes).subspan(alone ? 1 : 0)) {
       close_db();
       rc = open_uri(path, mode, app_id);
       const int primary = rc & 0xff;
@@ -315,7 +345,8 @@ struct Prefs::Impl {
 
   // Read from a copy: the session keeps a handle on the file itself (never written) and
   // drops the copy.
-  std::optional<OpenFailure> settle_read_only(const std::string& path, LogCopy& copy) {
+  std::optional<OpenFailure> settle_read_only(const std::string& path, LogCopy& copy,
+                                              bool tell = true) {
     if (!copy.dir.empty()) {
       close_db();
       copy.remove();
@@ -323,8 +354,9 @@ struct Prefs::Impl {
                                SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
       if (rc != SQLITE_OK) return fail(rc, "cannot read " + path);
     }
-    log::error("preference store " + path + " cannot be written (" + read_only_why +
-               "): the game runs on what it holds, and nothing played now is saved");
+    if (tell)
+      log::error("preference store " + path + " cannot be written (" + read_only_why +
+                 "): the game runs on what it holds, and nothing played now is saved");
     return std::nullopt;
   }
 
@@ -427,6 +459,7 @@ struct Prefs::Impl {
   std::optional<OpenFailure> load(const std::string& path) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
+    if (rc != SQLITE_OK && !is_unreadable(rc)) return fail(rc, "cannot read " + path);
     if (rc != SQLITE_OK) {
       // The table is missing or has other columns: not a store this game can read.
       OpenFailure f{path + " has the wrong schema: " + db_error(), true};
@@ -435,22 +468,31 @@ struct Prefs::Impl {
     }
     // The side table, when there is one, must take the rows a commit keeps aside.
     int64_t side = 0;
-    if (query_int("SELECT count(*) FROM sqlite_schema WHERE name = 'prefs_aside'", &side) ==
-            SQLITE_OK &&
-        side > 0) {
+    rc = query_int("SELECT count(*) FROM sqlite_schema WHERE name = 'prefs_aside'", &side);
+    bool side_usable = true;
+    if (rc == SQLITE_OK && side > 0) {
       int64_t usable = 0;
-      if (query_int("SELECT count(*) FROM sqlite_schema WHERE name = 'prefs_aside' AND "
-                    "type = 'table'",
-                    &usable) != SQLITE_OK ||
-          usable == 0 ||
-          query_int("SELECT count(key) + count(type) + count(value) + count(replaced_at) "
-                    "FROM prefs_aside WHERE 0",
-                    &usable) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        OpenFailure f{path + " has the wrong schema: prefs_aside is not its side table", true};
-        close_db();
-        return f;
-      }
+      rc = query_int("SELECT count(*) FROM sqlite_schema WHERE name = 'prefs_aside' AND "
+                     "type = 'table'",
+                     &usable);
+      side_usable = rc == SQLITE_OK && usable > 0;
+      int64_t columns = 0;  // fails when one of them is missing
+      if (side_usable)
+        rc = query_int("SELECT count(key) + count(type) + count(value) + count(replaced_at) "
+                       "FROM prefs_aside WHERE 0",
+                       &columns);
+      side_usable = side_usable && rc == SQLITE_OK;
+    }
+    // Busy, or a disk that fails: no verdict on the file.
+    if (rc != SQLITE_OK && !is_unreadable(rc)) {
+      sqlite3_finalize(st);
+      return fail(rc, "cannot read " + path);
+    }
+    if (!side_usable) {
+      sqlite3_finalize(st);
+      OpenFailure f{path + " has the wrong schema: prefs_aside is not its side table", true};
+      close_db();
+      return f;
     }
     values.clear();
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -685,6 +727,26 @@ bool Prefs::open(const std::string& path, std::string* error) {
   return true;
 }
 
+bool Prefs::open_to_read(const std::string& path, std::string* error) {
+  close();
+  impl_ = std::make_unique<Impl>();
+  path_.clear();
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return true;  // nothing stored
+  auto failure = impl_->try_open_to_read(path);
+  if (failure) {
+    if (error)
+      *error = failure->message +
+               (failure->corrupt ? " (the file is not a usable store; it is left as it is)" : "");
+    impl_ = std::make_unique<Impl>();
+    return false;
+  }
+  path_ = path;
+  impl_->backed = true;
+  impl_->failing = true;  // every commit fails, quietly
+  return true;
+}
+
 void Prefs::open_in_memory() {
   close();
   impl_ = std::make_unique<Impl>();
@@ -729,6 +791,11 @@ std::string Prefs::get_string(std::string_view key, const std::string& def) cons
 }
 
 bool Prefs::has(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
+
+bool Prefs::has(std::string_view key, Type type) const {
+  auto it = impl_->values.find(key);
+  return it != impl_->values.end() && it->second.type == type;
+}
 
 std::optional<Prefs::Type> Prefs::type_of(std::string_view key) const {
   auto it = impl_->values.find(key);

@@ -36,6 +36,11 @@ class Prefs {
   // read-only folder, a disk too full for its journal files) is opened read-only: it reads as
   // it stands, says so once, and every commit fails quietly.
   bool open(const std::string& path, std::string* error = nullptr);
+  // Opens the store file only to look inside it (tools): nothing on disk changes. Without a
+  // file the store reads as empty and none is made; a file that is not a usable store (or
+  // cannot be read now, as when another process holds it past the wait) gives false with
+  // `error` set and is left where it is. Writes are refused.
+  bool open_to_read(const std::string& path, std::string* error = nullptr);
   // An in-memory store that never touches disk (tests, tools). A store never opened is one too.
   void open_in_memory();
   void close();          // flushes first
@@ -46,6 +51,10 @@ class Prefs {
   int32_t get_int(std::string_view key, int32_t def = 0) const;
   float get_float(std::string_view key, float def = 0.0f) const;
   std::string get_string(std::string_view key, const std::string& def = "") const;
+  // Whether `key` holds a value of `type`: one of another type is absent, as the typed reads
+  // say. The game asks this (through keys::Has, which knows each key's type).
+  bool has(std::string_view key, Type type) const;
+  // Whether `key` holds a value of any type (tools, and names that must not be reused).
   bool has(std::string_view key) const;
   std::optional<Type> type_of(std::string_view key) const;
 

@@ -103,31 +103,56 @@ struct LocalGameServices::Impl {
     if (debug) log::debug("[services] " + text);
   }
 
-  bool open_at(const std::string& where) {
-    if (sqlite3_open(where.c_str(), &db) != SQLITE_OK) {
+  // How opening a profile went. Only a file whose contents are unreadable is damaged; a busy
+  // one, or a disk that fails, is left alone.
+  enum class Opened { Ok, Damaged, Failed };
+
+  Opened open_at(const std::string& where, std::string* why = nullptr) {
+    auto give_up = [&](int rc, std::string what) {
+      if (why) *why = what.empty() ? (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) : what;
       sqlite3_close(db);
       db = nullptr;
-      return false;
-    }
+      const int primary = rc & 0xff;
+      // A plain error from these fixed statements comes from the file's contents.
+      const bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ||
+                           primary == SQLITE_ERROR || primary == SQLITE_FORMAT;
+      return damaged ? Opened::Damaged : Opened::Failed;
+    };
+    int rc = sqlite3_open_v2(where.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc != SQLITE_OK) return give_up(rc, "");
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kStoreBusyWaitMs);
     // A new profile gets its tables with its first write, in the same transaction: creating
     // them here would cost synced commits of their own before the first frame.
-    Stmt tables(db, "SELECT count(*) FROM sqlite_schema");
-    bool ok = tables.row();
-    schema_ready = ok && tables.int64(0) > 0;
-    if (ok && schema_ready) {
-      char* err = nullptr;
-      ok = sqlite3_exec(db, kSchema, nullptr, nullptr, &err) == SQLITE_OK;
-      sqlite3_free(err);
+    int64_t tables = 0;
+    {
+      sqlite3_stmt* st = nullptr;
+      rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &st, nullptr);
+      if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        tables = sqlite3_column_int64(st, 0);
+        rc = SQLITE_OK;
+      }
+      sqlite3_finalize(st);
+      if (rc != SQLITE_OK) return give_up(rc, "");
     }
-    if (ok) {
-      Stmt check(db, "PRAGMA quick_check");
-      ok = check.row() && check.text(0) == "ok";
+    schema_ready = tables > 0;
+    if (schema_ready && (rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK)
+      return give_up(rc, "");
+    std::string verdict;
+    {
+      sqlite3_stmt* st = nullptr;
+      rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+      if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        auto* t = sqlite3_column_text(st, 0);
+        verdict = t ? reinterpret_cast<const char*>(t) : "";
+        rc = SQLITE_OK;
+      }
+      sqlite3_finalize(st);
+      if (rc != SQLITE_OK) return give_up(rc, "");
     }
-    if (!ok) {
-      sqlite3_close(db);
-      db = nullptr;
-    }
-    return ok;
+    if (verdict != "ok") return give_up(SQLITE_CORRUPT, "failed its check: " + verdict);
+    return Opened::Ok;
   }
 
   // Runs `writes` in one transaction, creating the tables first when the profile is new.
@@ -150,19 +175,27 @@ struct LocalGameServices::Impl {
       open_at(":memory:");
       return;
     }
-    if (open_at(path)) return;
-    // Not a usable profile: keep the file aside untouched and start a new one.
     std::string why;
-    std::optional<std::string> aside = move_aside(path, &why);
-    if (!aside) {
+    const Opened first = open_at(path, &why);
+    if (first == Opened::Ok) return;
+    if (first == Opened::Failed) {
       log::error("Game services profile " + path + " cannot be opened (" + why +
-                 "); running on a temporary profile");
+                 "); running on a temporary profile, and the file is left as it is");
       open_at(":memory:");
       return;
     }
-    log::error("Game services profile " + path + " was unreadable; kept as " + *aside +
-               " and a new profile started");
-    if (!open_at(path)) {
+    // Not a usable profile: keep the file aside untouched and start a new one.
+    std::string move_error;
+    std::optional<std::string> aside = move_aside(path, &move_error);
+    if (!aside) {
+      log::error("Game services profile " + path + " is unreadable (" + why +
+                 ") and cannot be moved aside (" + move_error + "); running on a temporary profile");
+      open_at(":memory:");
+      return;
+    }
+    log::error("Game services profile " + path + " was unreadable (" + why + "); kept as " +
+               *aside + " and a new profile started");
+    if (open_at(path) != Opened::Ok) {
       log::error("Game services profile " + path + " cannot be created; running on a temporary profile");
       open_at(":memory:");
     }

@@ -261,7 +261,7 @@ void PowerUps::TnTButton() { Grant(keys::kRewardTnt, &PowerUps::ActivateTNTPower
 
 std::optional<int64_t> PowerUps::MsDesdeUso(const std::string& clave) {
   const std::string key = keys::RewardTime(clave);
-  if (!host::prefs().has(key)) return std::nullopt;
+  if (!keys::Has(key)) return std::nullopt;
   const std::string texto = host::prefs().get_string(key, "");
   std::optional<host::UtcTime> uso = power_up_time::Parse(texto);
   if (!uso) {
@@ -288,7 +288,7 @@ void PowerUps::GuardarUso(const std::string& clave) {
 
 void PowerUps::RevisarBoton(const std::string& clave, const host::Ref<host::Button>& boton,
                             const host::Ref<host::Label>& texto) {
-  const bool guardado = host::prefs().has(keys::RewardTime(clave));
+  const bool guardado = keys::Has(keys::RewardTime(clave));
   std::optional<int64_t> ms = MsDesdeUso(clave);
   if (!ms || *ms >= CooldownMs()) {
     if (boton) boton->interactable = true;

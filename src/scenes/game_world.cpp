@@ -47,7 +47,7 @@ host::TexturePtr FondoTextura() {
 // a restart adds no travel to "Bar".
 std::optional<float> CamaraRestaurada(float offsetY) {
   auto& prefs = host::prefs();
-  if (!prefs.has(keys::kPicoPosX) || !prefs.has(keys::kPicoPosY)) return std::nullopt;
+  if (!keys::Has(keys::kPicoPosX) || !keys::Has(keys::kPicoPosY)) return std::nullopt;
   const std::string json = prefs.get_string(keys::kMapaGuardado);
   if (json.empty()) return std::nullopt;
   const std::optional<MapGenerator::DatosMapa> datos = MapGenerator::Leer(json, nullptr);

@@ -245,7 +245,7 @@ bool MapGenerator::CargarMapa() {
   host::log::info("Mapa cargado.");
 
   host::Entity* pico = world().find_with_tag("Player");
-  if (pico && prefs.has(keys::kPicoPosX) && prefs.has(keys::kPicoPosY)) {
+  if (pico && keys::Has(keys::kPicoPosX) && keys::Has(keys::kPicoPosY)) {
     const Vec2 pos{prefs.get_float(keys::kPicoPosX), prefs.get_float(keys::kPicoPosY)};
     if (auto* rb = pico->get<host::RigidBody>())
       rb->move_to(pos);

@@ -86,6 +86,11 @@ TEST_F(PrefsTest, TypedValuesDefaultsAndTypes) {
 
   // Keys are case-sensitive.
   EXPECT_FALSE(p.has("Cobre"));
+  // Asked with a type, a key of another type is absent, as the typed reads say.
+  EXPECT_TRUE(p.has("cobre", Prefs::Type::Int));
+  EXPECT_FALSE(p.has("cobre", Prefs::Type::Float));
+  EXPECT_FALSE(p.has("SizeCoin", Prefs::Type::String));
+  EXPECT_TRUE(p.has("doubleD_Time", Prefs::Type::String));
 
   // A key read as another type reads the default, and stays what it was.
   EXPECT_EQ(p.get_float("cobre", 2.5f), 2.5f);

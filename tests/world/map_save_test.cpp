@@ -287,6 +287,30 @@ TEST(MapaGuardado, AFieldAtTheBoundsIsRestored) {
   EXPECT_EQ(f.gen->entity().children().size(), 282u);
 }
 
+TEST(MapaGuardado, AWrongTypedPickaxePositionReadsAsAbsent) {
+  // The pickaxe stays where the scene puts it, as with no stored position, instead of
+  // jumping to the typed reads' default of 0.
+  using Tamper = void (*)();
+  const std::pair<const char*, Tamper> casos[] = {
+      {"absent", [] { host::prefs().remove(keys::kPicoPosY); }},
+      {"PicoPosY int", [] { host::prefs().set_int(keys::kPicoPosY, 7); }},
+      {"PicoPosY string", [] { host::prefs().set_string(keys::kPicoPosY, "7"); }},
+      {"PicoPosX string", [] { host::prefs().set_string(keys::kPicoPosX, "7"); }},
+  };
+  for (const auto& [nombre, tamper] : casos) {
+    Partida f;
+    f.game.step();
+    f.game.app().pause(true);
+    ASSERT_TRUE(f.game.has_log(Level::Info, "Mapa guardado."));
+    f.game.app().pause(false);
+    tamper();
+    f.Reiniciar();
+    EXPECT_TRUE(f.game.has_log(Level::Info, "Mapa cargado.")) << nombre;
+    EXPECT_NEAR(f.pico->position().x, 4.8f, 1e-4f) << nombre;
+    EXPECT_NEAR(f.pico->position().y, 4.0f, 1e-4f) << nombre;
+  }
+}
+
 TEST(MapaGuardado, ASecondBadSaveDoesNotOverwriteTheFirstKeptAside) {
   Partida f;
   host::prefs().set_string("MapaGuardado.corrupto", "primero");
