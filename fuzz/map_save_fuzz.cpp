@@ -88,7 +88,7 @@ const Mundo& mundo() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string texto(reinterpret_cast<const char*>(data), size);
   const Mundo& m = mundo();
-  MapGenerator::reset_statics();
+  MapGenerator::indiceBioma = 0;  // each input restores into a fresh game
 
   host::AppOptions ao;
   ao.log_to_stderr = false;
