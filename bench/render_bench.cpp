@@ -1,5 +1,6 @@
 // One offscreen frame of a busy game screen: 600 world sprites (textured, flat, some turned)
-// under 40 widgets (panels, rounded buttons, bars and labels) at 540x960.
+// under 40 widgets (panels, rounded buttons, bars and labels) at 540x960; the real game and
+// menu screens.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -118,5 +119,37 @@ void BM_GameSceneFrame(benchmark::State& state) {
   state.counters["entities"] = double(app.world().entity_count());
 }
 BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMillisecond);
+
+// The main menu as the window runs it, a frame of the world and its drawing each: the cave
+// scrolls, clouds drift, the buttons sway.
+void BM_MenuSceneFrame(benchmark::State& state) {
+  App app{AppOptions{}};
+  std::string err;
+  auto renderer = make_offscreen_renderer(540, 960, &err);
+  scenes::register_scenes(app.world());
+  app.world().load_scene_now(scenes::kMainMenuScene);
+  for (int i = 0; i < 60; ++i) app.frame(1.0f / 60.0f);
+  renderer->draw(app.world());
+  for (auto _ : state) {
+    app.frame(1.0f / 60.0f);
+    renderer->draw(app.world());
+  }
+}
+BENCHMARK(BM_MenuSceneFrame)->Unit(benchmark::kMillisecond);
+
+// The menu's first frame on a new renderer, its textures and text made from nothing, as at
+// start-up.
+void BM_MenuFirstFrame(benchmark::State& state) {
+  App app{AppOptions{}};
+  scenes::register_scenes(app.world());
+  app.world().load_scene_now(scenes::kMainMenuScene);
+  app.frame(1.0f / 60.0f);
+  std::string err;
+  for (auto _ : state) {
+    auto renderer = make_offscreen_renderer(540, 960, &err);
+    renderer->draw(app.world());
+  }
+}
+BENCHMARK(BM_MenuFirstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
