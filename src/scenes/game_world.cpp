@@ -71,6 +71,15 @@ void RegistrarResumen() {
 
 }  // namespace
 
+float distancia_generacion(float mitadAlto, float offsetY) {
+  // Half a block below the last row's centre, then room for a fall of a few units a frame.
+  constexpr float kHolgura = 4.5f;
+  // At least 20 units: past the bottom of a 9:16 view (about 15.3) with a quarter fewer live
+  // blocks than the generator's default.
+  constexpr float kMinima = 8.0f;
+  return std::max(kMinima, (offsetY + mitadAlto + kHolgura) / MapGenerator::kFactorAlcance);
+}
+
 void build_game_world(host::World& world, GameScene& scene) {
   const WorldTemplates& wt = world_templates();
 
@@ -116,9 +125,12 @@ void build_game_world(host::World& world, GameScene& scene) {
   mapa.biomas = wt.biomas;
   mapa.bloquePasto = wt.pasto;
   mapa.bloqueBedrock = wt.bedrock;
-  // Rows reach at least 20 units below the pickaxe: past the bottom of the view (about 15.3
-  // on 9:16) with room for a fast fall, and a quarter fewer live blocks than the default.
-  mapa.distanciaGeneracion = 8.0f;
+  // The view's real height: the fit's size for this screen (none yet: as on 9:16).
+  const int sw = host::screen_width(), sh = host::screen_height();
+  const float aspecto = sw > 0 && sh > 0 ? float(sw) / float(sh) : 9.0f / 16.0f;
+  mapa.distanciaGeneracion = distancia_generacion(
+      AspectRatio::TamanoOrtografico(aspecto, fit.anchoBloques, fit.separacion, fit.margenExtra),
+      follow.offsetY);
   mapa.SnowBall = ball_template("SnowBall");
   mapa.DirtBall = ball_template("DirtBall");
   mapa.StoneBall = ball_template("StoneBall");

@@ -49,6 +49,11 @@ const WorldTemplates& world_templates();
 // The seven TNT charge templates, indexed by "TipoTNT" (for the TNT ability).
 const std::array<const host::Template*, 7>& tnt_templates();
 
+// The generator's distanciaGeneracion for a view `mitadAlto` world units half-high whose
+// centre sits `offsetY` below the pickaxe: rows reach past the bottom of the view with room
+// for a fast fall, and never less far than on a 9:16 screen.
+float distancia_generacion(float mitadAlto, float offsetY);
+
 // Background colour of each colour group (biomes 0-3, 4-7, 8-11, 12-13, 14-15, 16+).
 const std::array<host::Color, 6>& background_colors();
 

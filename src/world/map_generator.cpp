@@ -47,7 +47,8 @@ void MapGenerator::OnFrame() {
   tiempoSinGuardar_ += host::time().frame_time();
   if (tiempoSinGuardar_ >= kGuardarCada) GuardarMapa();
   if (host::Entity* j = jugador.get()) {
-    if (j->position().y - 2.5f * distanciaGeneracion < ultimaYGenerada) GenerarFilas(filasPorChunk);
+    if (j->position().y - kFactorAlcance * distanciaGeneracion < ultimaYGenerada)
+      GenerarFilas(filasPorChunk);
   }
   if (host::input().key_went_down("O")) CambiarBioma();
   DestruirBloquesFueraDeVista();

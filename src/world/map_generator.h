@@ -41,6 +41,8 @@ class MapGenerator : public host::Component {
   host::Vec2 puntoInicial{0.0f, 0.0f};
   host::EntityRef jugador;
   float distanciaGeneracion = 15.0f;
+  // Rows are kept generated this many times distanciaGeneracion below the pickaxe.
+  static constexpr float kFactorAlcance = 2.5f;
   const host::Template* bloquePasto = nullptr;
   // Ball templates for the restore; nullptr until the balls exist (the restore skips them).
   const host::Template* SnowBall = nullptr;

@@ -2,6 +2,7 @@
 // and a quit and restart on the same data that continues the same field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -71,6 +72,37 @@ TEST(GameSceneWorld, PickaxeFallsThroughTheGrassIntoTheBiomes) {
   // The field stays bounded: about the view plus the look-ahead.
   auto* gen = game.world().find<MapGenerator>();
   EXPECT_LT(gen->entity().children().size(), 1200u);
+}
+
+// From a folding phone's cover screen (9:25) to a tablet (3:4), the generated rows always
+// reach below the bottom of the view while the pickaxe digs down.
+TEST(GameSceneWorld, TheFieldReachesBelowTheViewOnNarrowAndWideScreens) {
+  struct Pantalla {
+    const char* name;
+    int w, h;
+  };
+  const Pantalla pantallas[] = {
+      {"9:25", 360, 1000}, {"9:20", 1080, 2400}, {"9:16", 540, 960}, {"3:4", 1536, 2048}};
+  for (const Pantalla& p : pantallas) {
+    SCOPED_TRACE(p.name);
+    testkit::TestGame game({.screen_width = p.w, .screen_height = p.h});
+    game.load_scene(scenes::kGameScene);
+    game.step();
+    auto* gen = game.world().find<MapGenerator>();
+    host::Camera* cam = host::Camera::main();
+    ASSERT_TRUE(gen && cam);
+    if (p.w * 16 == p.h * 9) EXPECT_EQ(gen->distanciaGeneracion, 8.0f);  // the default field
+    const float inicio = cam->entity().position().y;
+    float peor = 1e9f;  // the least room seen between the last row's bottom and the view's
+    for (int f = 0; f < 60 * 30; ++f) {
+      game.step();
+      const float fondoVista = cam->entity().position().y - cam->ortho_size;
+      const float fondoCampo = gen->ultimaYGenerada - gen->separacion * 0.5f;
+      peor = std::min(peor, fondoVista - fondoCampo);
+    }
+    EXPECT_GT(peor, 0.0f);
+    EXPECT_LT(cam->entity().position().y, inicio - 10.0f);  // it did dig down
+  }
 }
 
 // A pickaxe or ball pushed into or through a bedrock wall (the grown pickaxe squeezed against
