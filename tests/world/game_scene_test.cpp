@@ -94,14 +94,15 @@ TEST(GameSceneWorld, TheFieldReachesBelowTheViewOnNarrowAndWideScreens) {
     if (p.w * 16 == p.h * 9) EXPECT_EQ(gen->distanciaGeneracion, 8.0f);  // the default field
     const float inicio = cam->entity().position().y;
     float peor = 1e9f;  // the least room seen between the last row's bottom and the view's
-    for (int f = 0; f < 60 * 30; ++f) {
+    // Down past a couple of the generator's chunks (12 units each), however long it takes.
+    for (int f = 0; f < 60 * 180 && cam->entity().position().y > inicio - 30.0f; ++f) {
       game.step();
       const float fondoVista = cam->entity().position().y - cam->ortho_size;
       const float fondoCampo = gen->ultimaYGenerada - gen->separacion * 0.5f;
       peor = std::min(peor, fondoVista - fondoCampo);
     }
     EXPECT_GT(peor, 0.0f);
-    EXPECT_LT(cam->entity().position().y, inicio - 10.0f);  // it did dig down
+    EXPECT_LE(cam->entity().position().y, inicio - 30.0f);  // it did dig down
   }
 }
 
