@@ -5,6 +5,7 @@
 #include "app/bot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -31,6 +32,11 @@ constexpr double kTransitionWait = 4.0;
 constexpr float kFingerSpeed = 70.0f;
 // World units a resting pickup may move in a frame (its bob); a flying one moves far more.
 constexpr float kRestingStep = 0.02f;
+// The casual player: seconds before it acts on what appears, play seconds between shop
+// visits, and the mean length of a drag or rest spell.
+constexpr double kCasualReaction = 0.6;
+constexpr double kCasualShopEvery = 90.0;
+constexpr double kCasualSpell = 3.0;
 
 const char* const kAbilities[][2] = {
     {"TNTFill", "TNTGenerar"}, {"BigFill", "GrowEscala"}, {"FastFill", "Fast"},
@@ -97,8 +103,40 @@ int ShownPage(host::App& app) {
 
 }  // namespace
 
-Bot::Bot(uint64_t seed) : rng_(seed * 0x9e3779b97f4a7c15ULL + 0x2545f4914f6cdd1dULL) {
+Bot::Bot(uint64_t seed, Style style)
+    : style_(style), rng_(seed * 0x9e3779b97f4a7c15ULL + 0x2545f4914f6cdd1dULL) {
   visits_until_trip_ = kVisitsPerTrip;
+  next_visit_play_ = kCasualShopEvery;
+}
+
+bool Bot::parse_style(const std::string& name, Style* out) {
+  if (name == "default") *out = Style::Default;
+  else if (name == "casual") *out = Style::Casual;
+  else return false;
+  return true;
+}
+
+bool Bot::hint_says_affordable(host::App& app) {
+  host::Entity* e = Shown(app, "textCenter");
+  auto* label = e ? e->get<host::Label>() : nullptr;
+  std::string text = label ? label->text : std::string();
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (text.find("afford") == std::string::npos) {
+    last_hint_.clear();
+    return false;
+  }
+  // A hint types out letter by letter: it counts once, when it first says so.
+  if (!last_hint_.empty()) return false;
+  last_hint_ = text;
+  return true;
+}
+
+bool Bot::hand_free(double now) {
+  if (now >= spell_until_) {
+    spell_drag_ = !spell_drag_;
+    spell_until_ = now + jitter(kCasualSpell);
+  }
+  return spell_drag_;
 }
 
 uint64_t Bot::next_random() {
@@ -194,6 +232,11 @@ void Bot::read_page(host::App& app, int page) {
 }
 
 void Bot::think(host::App& app) {
+  // Play time: game time in the game scene (it stands still while the panel is open).
+  const double game_now = app.time().game_time();
+  if (app.world().scene_index() != 0 && last_game_ >= 0.0 && game_now > last_game_)
+    play_time_ += game_now - last_game_;
+  last_game_ = game_now;
   if (wait_frames_ > 0) {
     --wait_frames_;
     return;
@@ -225,9 +268,13 @@ void Bot::think(host::App& app) {
     visit_panel(app);
     return;
   }
-
-  if (now >= next_shop_ && Shown(app, "AppearPanel")) {
-    next_shop_ = now + jitter(kShopEvery);
+  const bool shop_due = casual() ? (hint_says_affordable(app) || play_time_ >= next_visit_play_)
+                                 : now >= next_shop_;
+  if (shop_due && Shown(app, "AppearPanel")) {
+    if (casual())
+      next_visit_play_ = play_time_ + kCasualShopEvery;
+    else
+      next_shop_ = now + jitter(kShopEvery);
     ++stats_.shop_visits;
     visit_ = Visit::Shopping;
     buys_this_visit_ = 0;
@@ -348,10 +395,22 @@ void Bot::visit_panel(host::App& app) {
 
 bool Bot::fire_abilities(host::App& app) {
   host::World& world = app.world();
-  for (const auto& a : kAbilities) {
+  const double now = app.time().real_time();
+  for (size_t i = 0; i < std::size(kAbilities); ++i) {
+    const auto& a = kAbilities[i];
     host::Entity* bar = app.ui().find_shown(world, a[0]);
     auto* img = bar ? bar->get<host::Image>() : nullptr;
-    if (img && img->fill_amount() >= 1.0f && click(app, a[1])) {
+    const bool full = img && img->fill_amount() >= 1.0f;
+    if (casual()) {
+      // Noticed a moment after the bar fills.
+      if (!full) {
+        bar_full_since_[i] = -1.0;
+        continue;
+      }
+      if (bar_full_since_[i] < 0.0) bar_full_since_[i] = now;
+      if (now - bar_full_since_[i] < kCasualReaction) continue;
+    }
+    if (full && click(app, a[1])) {
       ++stats_.ability_fires;
       return true;
     }
@@ -370,6 +429,9 @@ void Bot::chase_pickups(host::App& app) {
   // Pickups are template clones named Mineral...(Clone) or PowerUp...(Clone); the world keeps
   // entities by name, so the blocks and walls that are most of it are never looked at.
   app.world().active_named_with_prefix({"Mineral", "PowerUp"}, candidates_);
+  const double now = app.time().real_time();
+  std::vector<Sighting> sightings;
+  const bool hand = !casual() || hand_free(now);
   for (host::Entity* e : candidates_) {
     const std::string& n = e->name();
     if (n.size() <= 7 || n.compare(n.size() - 7, 7, "(Clone)") != 0) continue;
@@ -385,6 +447,15 @@ void Bot::chase_pickups(host::App& app) {
                             [e](const auto& p) { return p.first == e; });
     if (!power && was != last_seen_.end() && host::Vec2::distance(was->second, at) > kRestingStep)
       continue;
+    if (casual()) {
+      // Each thing is judged once, when it shows: acted on 0.6 s later, and only every other
+      // gem on average is worth the finger.
+      auto s = std::find_if(sightings_.begin(), sightings_.end(),
+                            [e](const Sighting& k) { return k.entity == e; });
+      Sighting k = s != sightings_.end() ? *s : Sighting{e, now, power || next_random() % 2 == 0};
+      sightings.push_back(k);
+      if (!k.wanted || now - k.since < kCasualReaction || !hand) continue;
+    }
     host::Vec2 c = app.ui().screen_to_canvas(cam->world_to_screen(e->position()));
     // Only what is on screen and clear of the HUD strips.
     if (c.x < 60 || c.x > 1020 || c.y < 300 || c.y > 1650) continue;
@@ -396,6 +467,7 @@ void Bot::chase_pickups(host::App& app) {
     }
   }
   last_seen_ = std::move(seen);
+  if (casual()) sightings_ = std::move(sightings);
   if (best_d == std::numeric_limits<float>::max()) {
     release(app);
     return;

@@ -15,7 +15,14 @@ namespace app {
 
 class Bot {
  public:
-  explicit Bot(uint64_t seed = 0);
+  // Default: quick hands and a shop visit every half minute or so. Casual plays like a new
+  // player: it sees things 0.6 s late, goes after at most one gem in two, drags only half of
+  // the time (in spells of a few seconds), and opens the shop every 90 s of play or when a
+  // hint says an upgrade is affordable.
+  enum class Style { Default, Casual };
+  explicit Bot(uint64_t seed = 0, Style style = Style::Default);
+  // "default" or "casual"; false for anything else.
+  static bool parse_style(const std::string& name, Style* out);
 
   // Decides this frame's input; call before each App::frame.
   void think(host::App& app);
@@ -54,10 +61,29 @@ class Bot {
   void release(host::App& app);
   void press(host::App& app, host::Vec2 canvas);
   void move(host::App& app, host::Vec2 canvas);
+  bool casual() const { return style_ == Style::Casual; }
+  bool hint_says_affordable(host::App& app);
+  // Casual: whether the hand is on the screen now (spells of dragging and of rest).
+  bool hand_free(double now);
   uint64_t next_random();
   double jitter(double base);  // base, give or take a fifth
 
+  Style style_ = Style::Default;
   uint64_t rng_;
+  // Casual: when each pickup was first seen and whether it is one the player goes after.
+  struct Sighting {
+    const host::Entity* entity;
+    double since;
+    bool wanted;
+  };
+  std::vector<Sighting> sightings_;
+  double spell_until_ = 0.0;  // end of the current drag or rest spell
+  bool spell_drag_ = false;
+  double play_time_ = 0.0;  // game seconds spent in the game scene
+  double last_game_ = -1.0;
+  double next_visit_play_ = 0.0;  // casual: play time of the next shop visit
+  std::string last_hint_;
+  double bar_full_since_[4] = {-1.0, -1.0, -1.0, -1.0};
   int wait_frames_ = 0;
   bool holding_ = false;
   host::Vec2 finger_;

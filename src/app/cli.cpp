@@ -139,6 +139,9 @@ int run_cli(int argc, char** argv) {
   add_length_options(sim, sim_len);
   sim->add_option("--input", sim_opts.input, "Input script")->check(CLI::ExistingFile);
   sim->add_flag("--bot", sim_opts.bot, "Let the scripted player play");
+  sim->add_option("--bot-style", sim_opts.bot_style,
+                  "How the scripted player plays: default, or casual (like a new player)")
+      ->check(CLI::IsMember({"default", "casual"}));
   sim->add_flag("--json", sim_opts.json, "Print a JSON summary on stdout");
   sim->add_option("--report", sim_opts.report,
                   "Write per-second figures (pacing.csv) and a plot (pacing.svg) to DIR");
@@ -150,6 +153,8 @@ int run_cli(int argc, char** argv) {
   add_length_options(shot, shot_len);
   shot->add_option("--input", shot_opts.input, "Input script")->check(CLI::ExistingFile);
   shot->add_flag("--bot", shot_opts.bot, "Let the scripted player play");
+  shot->add_option("--bot-style", shot_opts.bot_style, "default or casual")
+      ->check(CLI::IsMember({"default", "casual"}));
   shot->add_option("--out", shot_opts.out, "PNG file to write")->required();
 
   PrefsCommand pc;

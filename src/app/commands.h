@@ -17,6 +17,7 @@ struct RunOptions {
   long frames = 0;    // sim and shot; play: -1 runs until the window closes
   std::string input;  // input script file
   bool bot = false;
+  std::string bot_style = "default";  // default | casual
   bool json = false;
   std::string report;         // sim: directory of the balance report
   std::string out;            // shot: the PNG to write

@@ -12,6 +12,8 @@
 
 #include "economy/keys.h"
 #include "host/app.h"
+#include "host/json.h"
+#include "scenes/tiers.h"
 #include "world/map_generator.h"
 #include "world/player.h"
 
@@ -75,6 +77,110 @@ const std::vector<std::string>& PacingReport::tier_keys() {
   return k;
 }
 
+namespace {
+
+// Tier columns 0..5 in the order of tier_keys(); -1 is the mineral of a tier out of range.
+template <class Tier, size_t N>
+int NextMineral(const std::array<Tier, N>& table, int index) {
+  if (index < 0 || index + 1 >= int(N)) return -1;
+  return keys::MineralIndex(table[size_t(index) + 1].price.requiredMaterial);
+}
+template <size_t N>
+int DurationIndex(const std::array<scenes::DurationTier, N>& table, int value) {
+  for (size_t i = 0; i < N; ++i)
+    if (table[i].value == value) return int(i);
+  return -1;
+}
+
+// The mineral each column's next purchase is paid in, -1 when there is none left.
+void OfferMinerals(const PacingReport::Row& r, int out[11]) {
+  out[0] = NextMineral(scenes::kPickaxeTiers, r.tiers[0]);
+  out[1] = NextMineral(scenes::kTntTiers, r.tiers[1]);
+  out[2] = NextMineral(scenes::kBigTiers, DurationIndex(scenes::kBigTiers, r.tiers[2]));
+  out[3] = NextMineral(scenes::kFastTiers, DurationIndex(scenes::kFastTiers, r.tiers[3]));
+  out[4] = NextMineral(scenes::kSplitterTiers, DurationIndex(scenes::kSplitterTiers, r.tiers[4]));
+  out[5] = NextMineral(scenes::kCoinTiers, r.tiers[5]);
+  // Balls: snow paid in copper ... TNT in emerald, six of each.
+  for (int b = 0; b < 5; ++b) out[6 + b] = r.tiers[6 + b] < 6 ? b : -1;
+}
+
+}  // namespace
+
+int PacingReport::purchases_in(const Row& before, const Row& after) {
+  int n = 0;
+  for (int k = 0; k < 11; ++k) {
+    const int step = after.tiers[k] - before.tiers[k];
+    if (step <= 0) continue;
+    // The three durations rise 5 s a purchase.
+    n += k >= 2 && k <= 4 ? (step + 4) / 5 : step;
+  }
+  return n;
+}
+
+int PacingReport::idle_wallet(const Row& r) {
+  int offer[11];
+  OfferMinerals(r, offer);
+  int idle = 0;
+  for (int m = 0; m < 5; ++m) {
+    bool sold = false;
+    for (int o : offer) sold = sold || o == m;
+    if (!sold) idle = std::max(idle, r.wallet[m]);
+  }
+  return idle;
+}
+
+PacingReport::Pacing PacingReport::pacing(const std::vector<Row>& rows, long horizon) {
+  Pacing p;
+  p.horizon = horizon;
+  long last = 0;
+  auto wait = [&](long until) {
+    if (until - last > p.longest_gap) {
+      p.longest_gap = until - last;
+      p.longest_gap_at = last;
+    }
+  };
+  for (size_t i = 0; i < rows.size() && rows[i].second <= horizon; ++i) {
+    const int idle = idle_wallet(rows[i]);
+    if (idle > p.idle_wallet) {
+      p.idle_wallet = idle;
+      p.idle_wallet_at = rows[i].second;
+    }
+    if (i == 0) continue;
+    const int n = purchases_in(rows[i - 1], rows[i]);
+    if (n == 0) continue;
+    wait(rows[i].second);
+    p.purchases += n;
+    last = rows[i].second;
+  }
+  wait(horizon);
+  return p;
+}
+
+std::string PacingReport::pacing_json(const std::vector<Row>& rows) {
+  host::Json out = host::Json::object();
+  host::Json figures = host::Json::array();
+  for (long h : {1800L, 3600L}) {
+    if (rows.empty() || rows.back().second < h) continue;
+    const Pacing p = pacing(rows, h);
+    figures.push_back({{"horizon_s", p.horizon},
+                       {"purchases", p.purchases},
+                       {"longest_gap_s", p.longest_gap},
+                       {"longest_gap_from_s", p.longest_gap_at},
+                       {"idle_wallet", p.idle_wallet},
+                       {"idle_wallet_at_s", p.idle_wallet_at}});
+  }
+  out["figures"] = figures;
+  host::Json bought = host::Json::array(), idle = host::Json::array();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0)
+      for (int n = purchases_in(rows[i - 1], rows[i]); n > 0; --n) bought.push_back(rows[i].second);
+    idle.push_back(idle_wallet(rows[i]));
+  }
+  out["purchase_seconds"] = bought;
+  out["idle_wallet"] = idle;
+  return host::json_dump(out);
+}
+
 bool PacingReport::prepare(std::string* error) {
   std::error_code ec;
   fs::create_directories(dir_, ec);
@@ -82,7 +188,7 @@ bool PacingReport::prepare(std::string* error) {
     *error = "cannot make the report directory " + dir_ + (ec ? ": " + ec.message() : "");
     return false;
   }
-  for (const char* name : {"pacing.csv", "pacing.svg"}) {
+  for (const char* name : {"pacing.csv", "pacing.json", "pacing.svg"}) {
     const fs::path p = fs::path(dir_) / name;
     std::ofstream probe(p, std::ios::binary | std::ios::app);
     if (!probe) {
@@ -269,6 +375,7 @@ std::string PacingReport::svg(const std::vector<Row>& rows) {
 
 bool PacingReport::finish(std::string* error) {
   return write_file(fs::path(dir_) / "pacing.csv", csv(rows_), error) &&
+         write_file(fs::path(dir_) / "pacing.json", pacing_json(rows_), error) &&
          write_file(fs::path(dir_) / "pacing.svg", svg(rows_), error);
 }
 

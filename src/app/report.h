@@ -32,6 +32,26 @@ class PacingReport {
   // The stored key of each tier and ball level column, in the order of Row::tiers.
   static const std::vector<std::string>& tier_keys();
 
+  // The reward loop over the first `horizon` seconds: purchases (tier steps and balls), the
+  // longest wait between two of them counting from the start and up to the horizon, and the
+  // idle wallet: the largest balance of a mineral that no offer on sale now is priced in.
+  struct Pacing {
+    long horizon = 0;
+    int purchases = 0;
+    long longest_gap = 0;     // seconds
+    long longest_gap_at = 0;  // second the longest wait began
+    int idle_wallet = 0;
+    long idle_wallet_at = 0;
+  };
+  static Pacing pacing(const std::vector<Row>& rows, long horizon);
+  // Purchases made in each row's second (a row may hold several).
+  static int purchases_in(const Row& before, const Row& after);
+  // The balance of the largest idle mineral in this row, 0 when every held one has an offer.
+  static int idle_wallet(const Row& r);
+  // pacing.json: the figures at 30 and 60 minutes, each purchase's second and the idle wallet
+  // of every second.
+  static std::string pacing_json(const std::vector<Row>& rows);
+
   explicit PacingReport(std::string dir) : dir_(std::move(dir)) {}
 
   // Makes the directory and checks that both files can be written, before the run starts,
@@ -39,7 +59,7 @@ class PacingReport {
   bool prepare(std::string* error);
   // After every frame, with that frame's wall time.
   void frame(host::App& app, double frame_wall_seconds);
-  // Writes pacing.csv and pacing.svg (also for a run shorter than a second: header only).
+  // Writes pacing.csv, pacing.json and pacing.svg (also for a run shorter than a second: header only).
   bool finish(std::string* error);
 
   const std::vector<Row>& rows() const { return rows_; }

@@ -126,7 +126,9 @@ int run_headless(const std::string& who, RunOptions o, Headless* h) {
     std::cerr << who << ": " << error << "\n";
     return kExitUsage;
   }
-  h->bot = Bot(o.seed);
+  Bot::Style style = Bot::Style::Default;
+  Bot::parse_style(o.bot_style, &style);  // the command line checked the name
+  h->bot = Bot(o.seed, style);
   if (!o.report.empty()) {
     h->report = std::make_unique<PacingReport>(o.report);
     if (!h->report->prepare(&error)) {
