@@ -117,6 +117,8 @@ bool Bot::parse_style(const std::string& name, Style* out) {
 }
 
 bool Bot::hint_says_affordable(host::App& app) {
+  // The badge by the pause button, or a hint on the centre line that says so.
+  if (Shown(app, "UpgradeReady")) return true;
   host::Entity* e = Shown(app, "textCenter");
   auto* label = e ? e->get<host::Label>() : nullptr;
   std::string text = label ? label->text : std::string();

@@ -12,9 +12,11 @@
 #include "menus/menui.h"
 #include "menus/upgrade_bar.h"
 #include "scenes/hud_anchor.h"
+#include "scenes/hud_parts.h"
 #include "scenes/hud_widgets.h"
 #include "scenes/menu_scene.h"
 #include "scenes/scenes.h"
+#include "scenes/shop_glance.h"
 #include "scenes/style.h"
 #include "world/map_generator.h"
 
@@ -64,7 +66,7 @@ struct FilaTienda {
   host::Ref<host::Animator> Menui::*icon;
 };
 
-void PaginaTienda(host::World& w, host::Entity* page, Menui& m) {
+void PaginaTienda(host::World& w, host::Entity* page, Menui& m, ShopGlance* glance) {
   using namespace style;
   const FilaTienda filas[5] = {
       {"Snow Ball", "Light and bouncy", "SnowBtn", "priceSnow", "MineralSnow", 0, "SnowBall",
@@ -78,20 +80,22 @@ void PaginaTienda(host::World& w, host::Entity* page, Menui& m) {
       {"TNT Ball", "Blasts its way down", "TNTBallBtn", "priceTNT", "MineralTNT", 4, "TNTBall",
        &Menui::TNT, &Menui::priceTNT, &Menui::TNTBallBtn, &Menui::MineralTNT},
   };
-  const float paso = kPanelPageSize.y / 5.0f;
+  const host::Vec2 pagina = panel_page_size();
+  const float paso = pagina.y / 5.0f;
   for (int k = 0; k < 5; ++k) {
     const FilaTienda& f = filas[k];
-    const float y = -kPanelPageSize.y * 0.5f + paso * (k + 0.5f);
+    const float y = -pagina.y * 0.5f + paso * (k + 0.5f);
     host::Image& fondo = hud::Panel(w, std::string("Tienda") + f.boton, page, {0, y},
-                                    {kPanelPageSize.x - 20, paso - 18}, kInk.with_alpha(0.55f), 30);
+                                    {pagina.x - 20, paso - 18}, kInk.with_alpha(0.55f), 30);
     fondo.catches_input = false;
     host::Entity* fila = &fondo.entity();
     hud::Picture(w, std::string("Bola") + f.boton, fila, {-385, 0}, {120, 120},
                  art::ball_texture(f.bola, 16));
-    hud::Text(w, std::string("Nombre") + f.boton, fila, {-95, -26}, {420, 64}, f.titulo, kBody,
+    hud::Text(w, std::string("Nombre") + f.boton, fila, {-95, -40}, {420, 60}, f.titulo, kBody,
               kText, host::Align::Left);
-    hud::Text(w, std::string("Detalle") + f.boton, fila, {-95, 30}, {420, 50}, f.detalle,
-              kSmall * 0.85f, kText.with_alpha(0.75f), host::Align::Left);
+    host::Label& detalle = hud::Text(w, std::string("Detalle") + f.boton, fila, {-95, 6},
+                                     {420, 44}, f.detalle, kSmall * 0.8f, kText.with_alpha(0.8f),
+                                     host::Align::Left);
 
     host::Image& btn = hud::Panel(w, f.boton, fila, {300, 0}, {290, 124}, kButton, 36, 5, kInk);
     hud::MakeButton(btn, hud::Purchase(btn.entity(), Llamar(m, f.comprar)));
@@ -105,6 +109,10 @@ void PaginaTienda(host::World& w, host::Entity* page, Menui& m) {
                                     kHeading * 0.85f, kTextDark);
     precio.outline = false;
     m.*f.label = host::Ref<host::Label>(&precio);
+    if (glance) {
+      glance->detail = &detalle;
+      glance->add(ShopGlance::Offer::Ball, f.mineral, *fila, btn);
+    }
   }
 }
 
@@ -191,7 +199,7 @@ void build_game_menus(host::World& world, GameScene& scene) {
   }
 
   Pestanas(world, scene, m);
-  if (scene.page_shop) PaginaTienda(world, scene.page_shop, m);
+  if (scene.page_shop) PaginaTienda(world, scene.page_shop, m, scene.glance);
   BarraProfundidad(world, scene);
   m.Transition = host::Ref<host::Animator>(&menu::Transicion(world, scene.canvas));
 }

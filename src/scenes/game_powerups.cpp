@@ -5,6 +5,7 @@
 #include <string>
 
 #include "art/powerups.h"
+#include "economy/ui_script.h"
 #include "host/app.h"
 #include "powerups/power_up_generator.h"
 #include "powerups/power_ups.h"
@@ -77,6 +78,17 @@ class InsigniaEfecto : public host::Component {
   std::optional<tipoRecompensaEnum> mostrado_;
 };
 
+// A reward button switched off while an effect runs says why, beside its caption.
+class RewardBusyNote : public host::Component {
+ public:
+  host::Ref<host::Button> button;
+  host::Ref<host::Label> note;
+  void OnFrame() override {
+    const bool busy = button && !button->enabled() && UIScript::powerUp;
+    if (note && note->entity().active_self() != busy) note->entity().set_active(busy);
+  }
+};
+
 void PanelDeRecompensas(host::World& w, GameScene& scene, PowerUps& panel) {
   host::Entity* page = scene.page_powerups;
   if (!page) return;
@@ -115,6 +127,13 @@ void PanelDeRecompensas(host::World& w, GameScene& scene, PowerUps& panel) {
     caption.outline = false;
     panel.*f.botonField = &b;
     panel.*f.textoField = &caption;
+    host::Label& note = Text(w, std::string(f.boton) + "Ocupado", fila, {300.0f, 76.0f},
+                             {320.0f, 34.0f}, "Effect running", 24.0f, style::kButton);
+    note.outline = false;
+    note.entity().set_active(false);
+    auto& busy = fila->add<RewardBusyNote>();
+    busy.button = &b;
+    busy.note = &note;
   }
 }
 

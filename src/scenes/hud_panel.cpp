@@ -6,8 +6,10 @@
 #include "art/icons.h"
 #include "economy/ui_script.h"
 #include "host/anim.h"
+#include "scenes/hud_anchor.h"
 #include "scenes/hud_parts.h"
 #include "scenes/hud_widgets.h"
+#include "scenes/shop_glance.h"
 #include "scenes/style.h"
 
 namespace scenes {
@@ -56,6 +58,22 @@ struct Row {
   host::Ref<host::Button> UIScript::*buttonField;
 };
 
+// By the pause button: something became affordable since the panel was last shut. A press
+// opens the panel.
+void BuildUpgradeBadge(host::World& w, GameScene& scene, UIScript& ui) {
+  host::Entity* top = w.find_by_name("HUDArriba");
+  if (!top || !scene.glance) return;
+  host::Image& badge = hud::Panel(w, "UpgradeBadge", top, {890.0f, 296.0f}, {330.0f, 66.0f},
+                                  style::kButton, 33.0f, 4.0f, style::kInk);
+  UIScript* self = &ui;
+  hud::MakeButton(badge, [self] { self->AppearPanel(); });
+  host::Label& text = Text(w, "UpgradeReady", &badge.entity(), {0.0f, 0.0f}, {310.0f, 56.0f},
+                           ShopGlance::kBadgeText, style::kSmall * 0.85f, style::kTextDark);
+  text.outline = false;
+  badge.entity().set_active(false);
+  scene.glance->badge = host::EntityRef(&badge.entity());
+}
+
 }  // namespace
 
 void build_hud_panel(host::World& w, GameScene& scene, UIScript& ui) {
@@ -74,13 +92,14 @@ void build_hud_panel(host::World& w, GameScene& scene, UIScript& ui) {
              kCoverSize, kDim);
   hud::Panel(w, "PanelFondo", &window, {0.0f, 0.0f}, kPanelSize, kPanel, 48.0f, 8.0f, kPanelEdge);
 
-  // Page containers between the tab strip and the close row.
+  // Page containers between the wallet strip (under the tab strip) and the close row.
   const float top = -kPanelSize.y * 0.5f + kPanelTabStripHeight;
   const float bottom = kPanelSize.y * 0.5f - kPanelCloseRowHeight;
-  const host::Vec2 pageCenter{0.0f, (top + bottom) * 0.5f};
+  const host::Vec2 pageCenter{0.0f, (top + kPanelWalletHeight + bottom) * 0.5f};
+  const host::Vec2 pageSize = panel_page_size();
   auto page = [&](const char* name, bool active) {
     host::Entity& p = Node(w, name, &window, pageCenter);
-    p.add<host::Widget>().size = kPanelPageSize;
+    p.add<host::Widget>().size = pageSize;
     p.set_active(active);
     return &p;
   };
@@ -95,6 +114,28 @@ void build_hud_panel(host::World& w, GameScene& scene, UIScript& ui) {
   UIScript* self = &ui;
   hud::MakeButton(close, [self] { self->HiddenPanel(); }).back = true;
   Text(w, "HiddenPanelTexto", &close.entity(), {0.0f, 0.0f}, {490.0f, 100.0f}, "Continue", kBody);
+
+  // The wallet stays in sight while the panel covers the HUD's counters.
+  auto& glance = holder.add<ShopGlance>();
+  scene.glance = &glance;
+  glance.window = host::EntityRef(&window);
+  host::Image& strip = hud::Panel(w, "PanelMonedero", &window, {0.0f, top + kPanelWalletHeight * 0.5f},
+                                  {kPanelPageSize.x - 20.0f, kPanelWalletHeight - 12.0f},
+                                  kInk.with_alpha(0.7f), 30.0f);
+  strip.catches_input = false;
+  const char* walletNames[5] = {"PanelCobre", "PanelRubi", "PanelOro", "PanelDiamante",
+                                "PanelEsmeralda"};
+  const float cell = (kPanelPageSize.x - 20.0f) / 5.0f;
+  for (int m = 0; m < 5; ++m) {
+    const float x = -cell * 2.0f + cell * float(m);
+    Picture(w, std::string(walletNames[m]) + "Icono", &strip.entity(), {x - 62.0f, 0.0f},
+            {46.0f, 46.0f}, art::mineral_icon(m));
+    host::Label& count = Text(w, walletNames[m], &strip.entity(), {x + 22.0f, 0.0f},
+                              {cell - 54.0f, 56.0f}, "0", kSmall * 0.9f, kText,
+                              host::Align::Left);
+    glance.wallet[size_t(m)] = &count;
+  }
+  BuildUpgradeBadge(w, scene, ui);
 
   // ---- the upgrade page ----
   const Row rows[6] = {
@@ -115,12 +156,15 @@ void build_hud_panel(host::World& w, GameScene& scene, UIScript& ui) {
        &UIScript::UpgradeCoin, &UIScript::coinMineral, &UIScript::textCoin,
        &UIScript::coinButton},
   };
-  const float rowStep = kPanelPageSize.y / 6.0f;
+  const ShopGlance::Offer offers[6] = {ShopGlance::Offer::Pickaxe, ShopGlance::Offer::Tnt,
+                                       ShopGlance::Offer::Grow,    ShopGlance::Offer::Fast,
+                                       ShopGlance::Offer::Splitter, ShopGlance::Offer::Collector};
+  const float rowStep = pageSize.y / 6.0f;
   for (int i = 0; i < 6; ++i) {
     const Row& r = rows[i];
-    float y = -kPanelPageSize.y * 0.5f + rowStep * (i + 0.5f);
+    float y = -pageSize.y * 0.5f + rowStep * (i + 0.5f);
     host::Image& bg = hud::Panel(w, std::string("Fila") + r.title, scene.page_upgrades,
-                                 {0.0f, y}, {kPanelPageSize.x - 20.0f, rowStep - 16.0f},
+                                 {0.0f, y}, {pageSize.x - 20.0f, rowStep - 14.0f},
                                  kInk.with_alpha(0.55f), 30.0f);
     bg.catches_input = false;
     host::Entity* row = &bg.entity();
@@ -139,10 +183,11 @@ void build_hud_panel(host::World& w, GameScene& scene, UIScript& ui) {
     if (i == 0) ui.Pico = &pic;
     if (i == 1) ui.Tnt = &pic;
 
-    Text(w, std::string("Titulo") + r.title, row, {-95.0f, -26.0f}, {420.0f, 64.0f}, r.title,
+    Text(w, std::string("Titulo") + r.title, row, {-95.0f, -40.0f}, {420.0f, 60.0f}, r.title,
          kBody, kText, host::Align::Left);
-    Text(w, std::string("Detalle") + r.title, row, {-95.0f, 30.0f}, {420.0f, 50.0f}, r.subtitle,
-         kSmall * 0.85f, kText.with_alpha(0.75f), host::Align::Left);
+    glance.detail = &Text(w, std::string("Detalle") + r.title, row, {-95.0f, 6.0f},
+                          {420.0f, 44.0f}, r.subtitle, kSmall * 0.8f, kText.with_alpha(0.8f),
+                          host::Align::Left);
 
     host::Image& btn = hud::Panel(w, r.button, row, {300.0f, 0.0f}, {290.0f, 124.0f}, kButton,
                                   36.0f, 5.0f, kInk);
@@ -157,6 +202,7 @@ void build_hud_panel(host::World& w, GameScene& scene, UIScript& ui) {
     ui.*r.priceField = &Text(w, r.price, &btn.entity(), {36.0f, 0.0f}, {170.0f, 100.0f}, "",
                              kHeading * 0.85f, kTextDark, host::Align::Center);
     (ui.*r.priceField)->outline = false;
+    glance.add(offers[i], 0, *row, btn);
   }
 
   window.set_active(false);

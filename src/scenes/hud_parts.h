@@ -5,10 +5,17 @@
 
 #include "host/world.h"
 #include "scenes/scenes.h"
+#include "scenes/style.h"
 
 class UIScript;
 
 namespace scenes {
+
+// The panel's wallet strip sits under the tab strip; the pages take the rest.
+constexpr float kPanelWalletHeight = 84.0f;
+constexpr host::Vec2 panel_page_size() {
+  return {style::kPanelPageSize.x, style::kPanelPageSize.y - kPanelWalletHeight};
+}
 
 // The in-game panel: window, close row, three page containers, the six upgrade rows.
 void build_hud_panel(host::World& world, GameScene& scene, UIScript& ui);

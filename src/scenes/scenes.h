@@ -6,6 +6,8 @@
 
 namespace scenes {
 
+class ShopGlance;
+
 constexpr int kMainMenuScene = 0;
 constexpr int kGameScene = 1;
 constexpr int kDemoScene = 2;  // host showcase: bodies, a label, a button, a bar
@@ -25,6 +27,7 @@ struct GameScene {
   host::Entity* page_upgrades = nullptr;
   host::Entity* page_shop = nullptr;
   host::Entity* page_powerups = nullptr;
+  ShopGlance* glance = nullptr;  // the panel's levels, pay-now states and wallet strip
   // The four ability bar images (Image with a fill), made by the HUD; Menui fills them.
   host::Entity* bar_tnt = nullptr;
   host::Entity* bar_fast = nullptr;
