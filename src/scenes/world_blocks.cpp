@@ -90,10 +90,11 @@ std::vector<BlockKind> MakeKinds() {
   // clang-format on
 }
 
-// Biome recipes: (kind, weight), ore weights before their mineral's richness. Minerals get
-// rarer and richer with depth: diamond from the fossils on, emerald as a trace from the quartz
-// caves and as veins in the last groups; copper shows in every biome. The opening biomes hold
-// little TNT, so their dense rock is dug by the pickaxe rather than blown open.
+// Biome recipes: (kind, weight), ore weights before their mineral's richness. Copper shows in
+// every biome, ruby and gold from the first ones on and in every later one, so no mineral a
+// price asks for dries up for a whole cycle; diamond and emerald grow from traces to veins
+// with depth. The opening biomes hold little TNT, so their dense rock is dug by the pickaxe
+// rather than blown open.
 struct Receta {
   const char* nombre;
   std::vector<std::pair<int, float>> pesos;
@@ -101,23 +102,23 @@ struct Receta {
 
 std::vector<Receta> MakeRecetas() {
   return {
-      {"Pradera", {{2, 55}, {3, 20}, {4, 10}, {24, 8}, {28, 14}, {38, 0.5f}}},
-      {"TierraProfunda", {{2, 35}, {3, 30}, {5, 12}, {24, 8}, {28, 16}, {8, 6}, {38, 0.6f}}},
-      {"Arenas", {{6, 40}, {7, 30}, {25, 6}, {28, 10}, {29, 8}, {38, 0.6f}, {39, 0.3f}}},
-      {"Cantera", {{8, 45}, {5, 15}, {21, 12}, {29, 16}, {26, 8}, {30, 5}, {38, 0.6f}}},
-      {"CuevaMusgosa", {{9, 40}, {8, 25}, {23, 10}, {29, 14}, {30, 8}, {27, 6}, {38, 0.6f}}},
-      {"Hongos", {{23, 45}, {3, 20}, {9, 15}, {28, 12}, {30, 9}, {32, 4}, {38, 3}, {39, 1}}},
-      {"Granitos", {{10, 45}, {8, 20}, {29, 12}, {31, 10}, {27, 8}, {32, 6}, {38, 3}}},
-      {"Fosiles", {{21, 35}, {25, 25}, {7, 15}, {29, 12}, {30, 8}, {32, 7}, {34, 1}, {38, 2}, {39, 2}}},
-      {"Glaciar", {{14, 35}, {13, 35}, {15, 12}, {29, 10}, {32, 7}, {30, 6}, {34, 1}, {38, 2}}},
-      {"HieloAzul", {{15, 40}, {13, 25}, {17, 10}, {29, 10}, {32, 8}, {34, 4}, {39, 2}}},
-      {"Pizarras", {{11, 45}, {8, 15}, {26, 12}, {29, 10}, {32, 9}, {34, 6}, {38, 3}}},
-      {"Cuarzos", {{17, 35}, {16, 25}, {22, 15}, {29, 10}, {34, 7}, {32, 7}, {37, 0.5f}, {39, 2}}},
-      {"Volcan", {{12, 35}, {20, 30}, {19, 12}, {29, 8}, {33, 9}, {34, 5}, {36, 0.5f}, {38, 4}}},
-      {"RioDeLava", {{19, 40}, {12, 25}, {29, 8}, {49, 8}, {50, 8}, {33, 6}, {36, 0.5f}, {38, 3}, {39, 2}}},
-      {"Obsidiana", {{18, 45}, {12, 15}, {29, 8}, {35, 8}, {47, 8}, {36, 4}, {38, 3}}},
-      {"Marmoles", {{22, 45}, {17, 15}, {29, 8}, {36, 8}, {35, 5}, {47, 5}, {39, 3}}},
-      {"Abismo", {{48, 40}, {47, 20}, {18, 15}, {29, 8}, {37, 8}, {35, 6}, {49, 6}, {38, 3}, {39, 2}}},
+      {"Pradera", {{2, 55}, {3, 20}, {4, 10}, {24, 8}, {28, 14}, {30, 1.5f}, {38, 0.5f}}},
+      {"TierraProfunda", {{2, 35}, {3, 30}, {5, 12}, {24, 8}, {28, 16}, {8, 6}, {30, 2}, {32, 1}, {38, 0.6f}}},
+      {"Arenas", {{6, 40}, {7, 30}, {25, 6}, {28, 10}, {29, 8}, {30, 2}, {32, 2}, {34, 0.5f}, {38, 0.6f}, {39, 0.3f}}},
+      {"Cantera", {{8, 45}, {5, 15}, {21, 12}, {29, 16}, {26, 8}, {30, 5}, {32, 2}, {34, 0.6f}, {36, 0.2f}, {38, 0.6f}}},
+      {"CuevaMusgosa", {{9, 40}, {8, 25}, {23, 10}, {29, 14}, {30, 8}, {27, 6}, {32, 2}, {34, 0.8f}, {36, 0.2f}, {38, 0.6f}}},
+      {"Hongos", {{23, 45}, {3, 20}, {9, 15}, {28, 12}, {30, 9}, {32, 4}, {34, 0.8f}, {36, 0.2f}, {38, 3}, {39, 1}}},
+      {"Granitos", {{10, 45}, {8, 20}, {29, 12}, {31, 10}, {27, 8}, {32, 6}, {36, 0.3f}, {38, 3}}},
+      {"Fosiles", {{21, 35}, {25, 25}, {7, 15}, {29, 12}, {30, 8}, {32, 7}, {34, 1}, {36, 0.3f}, {38, 2}, {39, 2}}},
+      {"Glaciar", {{14, 35}, {13, 35}, {15, 12}, {29, 10}, {32, 7}, {30, 6}, {34, 1}, {37, 0.3f}, {38, 2}}},
+      {"HieloAzul", {{15, 40}, {13, 25}, {17, 10}, {29, 10}, {30, 6}, {32, 8}, {34, 4}, {39, 2}}},
+      {"Pizarras", {{11, 45}, {8, 15}, {26, 12}, {29, 10}, {31, 6}, {32, 9}, {34, 6}, {37, 0.3f}, {38, 3}}},
+      {"Cuarzos", {{17, 35}, {16, 25}, {22, 15}, {29, 10}, {31, 5}, {34, 7}, {32, 7}, {37, 0.5f}, {39, 2}}},
+      {"Volcan", {{12, 35}, {20, 30}, {19, 12}, {29, 8}, {31, 5}, {33, 9}, {34, 5}, {36, 0.5f}, {38, 4}}},
+      {"RioDeLava", {{19, 40}, {12, 25}, {29, 8}, {31, 4}, {49, 8}, {50, 8}, {33, 6}, {36, 0.5f}, {38, 3}, {39, 2}}},
+      {"Obsidiana", {{18, 45}, {12, 15}, {29, 8}, {31, 4}, {33, 5}, {35, 8}, {47, 8}, {36, 4}, {38, 3}}},
+      {"Marmoles", {{22, 45}, {17, 15}, {29, 8}, {30, 4}, {32, 5}, {36, 8}, {35, 5}, {47, 5}, {39, 3}}},
+      {"Abismo", {{48, 40}, {47, 20}, {18, 15}, {29, 8}, {31, 4}, {33, 5}, {37, 8}, {35, 6}, {49, 6}, {38, 3}, {39, 2}}},
   };
 }
 
@@ -130,7 +131,9 @@ constexpr float kCrecimientoMineral = 0.1f;
 
 // Ore weights of the recipes are multiplied by their mineral's richness: the rarer minerals
 // pay for the dearer tiers and ball sets, so they are the richer veins where they occur.
-constexpr std::array<float, 5> kRiqueza{1.5f, 7.0f, 7.0f, 18.0f, 50.0f};
+// Gold and diamond are asked for most in the second half hour (collector, pickaxe, TNT and
+// the later balls), hence their weight against ruby.
+constexpr std::array<float, 5> kRiqueza{5.5f, 16.0f, 20.0f, 34.0f, 38.0f};
 
 float Riqueza(const char* mineral) {
   for (size_t m = 0; m < keys::kWallet.size(); ++m)

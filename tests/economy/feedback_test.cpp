@@ -5,6 +5,7 @@
 #include "economy_fixture.h"
 #include "host/ui_feedback.h"
 #include "menus/menui.h"
+#include "scenes/tiers.h"
 #include "world/bloques.h"
 
 namespace economy_test {
@@ -29,6 +30,7 @@ class Feedback : public GameSceneTest {
 };
 
 TEST_F(Feedback, PanelPressesPulseWhenBoughtAndShakeWhenRefused) {
+  const int32_t kGrow = scenes::kBigTiers[1].price.cost;
   struct Case {
     const char* button;
     const char* mineral;
@@ -38,7 +40,8 @@ TEST_F(Feedback, PanelPressesPulseWhenBoughtAndShakeWhenRefused) {
   const Case cases[] = {
       {"picoButton", keys::kCobre, 9, Kind::Shake},    {"picoButton", keys::kCobre, 10, Kind::Pulse},
       {"tntButton", keys::kCobre, 0, Kind::Shake},     {"tntButton", keys::kCobre, 5, Kind::Pulse},
-      {"Bigbutton", keys::kCobre, 49, Kind::Shake},    {"Bigbutton", keys::kCobre, 50, Kind::Pulse},
+      {"Bigbutton", keys::kCobre, kGrow - 1, Kind::Shake},
+      {"Bigbutton", keys::kCobre, kGrow, Kind::Pulse},
       {"coinButton", keys::kCobre, 199, Kind::Shake},  {"coinButton", keys::kCobre, 200, Kind::Pulse},
       {"SnowBtn", keys::kCobre, 99, Kind::Shake},      {"SnowBtn", keys::kCobre, 100, Kind::Pulse},
   };
