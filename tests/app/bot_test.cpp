@@ -240,4 +240,38 @@ TEST(PacingPlot, MarksEachBiomeChangeAndEachPurchase) {
   EXPECT_EQ(app::PacingReport::csv({}).find('\n'), csv.find('\n'));  // header alone
 }
 
+TEST(PacingFigures, CountPurchasesWaitsFromStartToHorizonAndTheIdleWallet) {
+  // Tier columns: pickaxe, TNT, Grow, Fast, Splitter, collector, five ball kinds.
+  auto row = [](long second) {
+    app::PacingReport::Row r;
+    r.second = second;
+    r.tiers[2] = r.tiers[3] = r.tiers[4] = 5;
+    return r;
+  };
+  std::vector<app::PacingReport::Row> rows;
+  for (long s = 1; s <= 100; ++s) rows.push_back(row(s));
+  auto from = [&](long s, int column, int value) {
+    for (auto& r : rows)
+      if (r.second >= s) r.tiers[column] = value;
+  };
+  from(10, 0, 1);   // a pickaxe tier at 10 s
+  from(40, 3, 15);  // Fast 5 s -> 15 s in one second: two purchases
+  from(40, 6, 2);   // and two snow balls
+  const auto p = app::PacingReport::pacing(rows, 90);
+  EXPECT_EQ(p.purchases, 5);
+  EXPECT_EQ(p.longest_gap, 50);  // from the last purchase at 40 s up to the horizon
+  EXPECT_EQ(p.longest_gap_at, 40);
+  EXPECT_EQ(app::PacingReport::pacing(rows, 20).longest_gap, 10);  // the wait from the start
+  EXPECT_EQ(app::PacingReport::pacing(rows, 20).purchases, 1);
+
+  // A mineral counts as idle only while nothing on sale is priced in it.
+  app::PacingReport::Row r = row(1);
+  for (int m = 0; m < 5; ++m) r.wallet[m] = 100 * (m + 1);
+  EXPECT_EQ(app::PacingReport::idle_wallet(r), 0) << "every mineral has its ball ladder";
+  r.tiers[6 + 4] = 6;  // the TNT balls bought out, every next tier in copper
+  EXPECT_EQ(app::PacingReport::idle_wallet(r), 500);
+  r.tiers[1] = 5;  // the TNT charge's last tier is paid in emerald
+  EXPECT_EQ(app::PacingReport::idle_wallet(r), 0);
+}
+
 }  // namespace
