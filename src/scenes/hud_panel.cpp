@@ -63,12 +63,14 @@ struct Row {
 void BuildUpgradeBadge(host::World& w, GameScene& scene, UIScript& ui) {
   host::Entity* top = w.find_by_name("HUDArriba");
   if (!top || !scene.glance) return;
-  host::Image& badge = hud::Panel(w, "UpgradeBadge", top, {890.0f, 296.0f}, {330.0f, 66.0f},
-                                  style::kButton, 33.0f, 4.0f, style::kInk);
+  // Under the pause button, over the right wall: clear of the effect's countdown row.
+  host::Image& badge = hud::Panel(w, "UpgradeBadge", top, {1014.0f, 308.0f}, {116.0f, 84.0f},
+                                  style::kButton, 24.0f, 4.0f, style::kInk);
   UIScript* self = &ui;
   hud::MakeButton(badge, [self] { self->AppearPanel(); });
-  host::Label& text = Text(w, "UpgradeReady", &badge.entity(), {0.0f, 0.0f}, {310.0f, 56.0f},
-                           ShopGlance::kBadgeText, style::kSmall * 0.85f, style::kTextDark);
+  host::Label& text = Text(w, "UpgradeReady", &badge.entity(), {0.0f, 0.0f}, {108.0f, 76.0f},
+                           ShopGlance::kBadgeText, 21.0f, style::kTextDark);
+  text.wrap = true;
   text.outline = false;
   badge.entity().set_active(false);
   scene.glance->badge = host::EntityRef(&badge.entity());
