@@ -10,6 +10,7 @@
 #include "host/log.h"
 #include "host/render.h"
 #include "host/ui.h"
+#include "host/ui_build.h"
 #include "host/world.h"
 
 namespace host {
@@ -67,34 +68,12 @@ Task Later(float seconds, std::function<void()> fn) {
   fn();
 }
 
-Image& Box(World& w, const std::string& name, Entity* parent, Vec2 pos, Vec2 size, Color color,
-           float radius = 0.0f) {
-  Entity& e = w.create(name, parent);
-  e.set_local_position(pos);
-  auto& img = e.add<Image>();
-  img.size = size;
-  img.color = color;
-  img.corner_radius = radius;
-  return img;
-}
-
+// Ad copy wraps within its card.
 Label& Text(World& w, const std::string& name, Entity* parent, Vec2 pos, Vec2 size,
             const std::string& text, float font, Color color = Color::white()) {
-  Entity& e = w.create(name, parent);
-  e.set_local_position(pos);
-  auto& l = e.add<Label>();
-  l.size = size;
-  l.text = text;
-  l.font_size = font;
-  l.color = color;
+  Label& l = build::Text(w, name, parent, pos, size, text, font, color);
   l.wrap = true;
   return l;
-}
-
-Button& Clickable(Image& img, std::function<void()> fn) {
-  auto& b = img.entity().add<Button>();
-  b.add_listener(std::move(fn));
-  return b;
 }
 
 float Env01(const char* name, float fallback) {
@@ -119,25 +98,25 @@ Overlay BuildOverlay(World& w, const Pitch& pitch, Color card, const std::string
                      std::function<void()> on_click, std::function<void()> on_close) {
   Overlay o;
   w.build([&] {
-    Image& shade = Box(w, "AdOverlay", nullptr, {kCanvasWidth / 2, kCanvasHeight / 2},
+    Image& shade = build::Panel(w, "AdOverlay", nullptr, {kCanvasWidth / 2, kCanvasHeight / 2},
                        {kCanvasWidth, kCanvasHeight}, kShade);
     shade.layer = kFullScreenLayer;
     shade.catches_input = true;  // the game beneath cannot be pressed
     Entity* root = &shade.entity();
     root->keep_across_loads();  // a real ad sits above the app, whatever scene loads
     Text(w, "AdKind", root, {0, -800}, {1000, 60}, kind, 36, kAccent);
-    Image& body = Box(w, "AdClick", root, {0, -40}, {900, 1200}, card, 48);
-    Clickable(body, std::move(on_click));
+    Image& body = build::Panel(w, "AdClick", root, {0, -40}, {900, 1200}, card, 48);
+    build::Clickable(body, std::move(on_click));
     Text(w, "AdProduct", &body.entity(), {0, -380}, {820, 140}, pitch.product, 96);
     Text(w, "AdLine", &body.entity(), {0, -180}, {820, 200}, pitch.line, 54);
-    Box(w, "AdArt", &body.entity(), {0, 120}, {420, 300}, kAccent.with_alpha(0.85f), 150)
+    build::Panel(w, "AdArt", &body.entity(), {0, 120}, {420, 300}, kAccent.with_alpha(0.85f), 150)
         .catches_input = false;
-    Image& cta = Box(w, "AdInstall", &body.entity(), {0, 450}, {560, 130}, kAccent, 65);
+    Image& cta = build::Panel(w, "AdInstall", &body.entity(), {0, 450}, {560, 130}, kAccent, 65);
     cta.catches_input = false;
     Text(w, "AdInstallText", &cta.entity(), {0, 0}, {540, 120}, "Learn more", 54, kInk);
     o.countdown = &Text(w, "AdCountdown", root, {-220, 720}, {560, 90}, "", 48).entity();
-    Image& close = Box(w, "AdClose", root, {330, 720}, {300, 120}, Color::white(), 60);
-    Clickable(close, std::move(on_close)).back = true;
+    Image& close = build::Panel(w, "AdClose", root, {330, 720}, {300, 120}, Color::white(), 60);
+    build::Clickable(close, std::move(on_close)).back = true;
     Text(w, "AdCloseText", &close.entity(), {0, 0}, {280, 110}, "Close", 52, kInk);
     o.root = root;
     o.close = &close.entity();
@@ -358,19 +337,19 @@ class LocalBanner : public BannerView, public std::enable_shared_from_this<Local
     std::weak_ptr<LocalBanner> self = shared_from_this();
     auto net = net_;
     w.build([&] {
-      Image& strip = Box(w, "AdBanner", nullptr, {kCanvasWidth / 2, kCanvasHeight - kBannerHeight / 2},
+      Image& strip = build::Panel(w, "AdBanner", nullptr, {kCanvasWidth / 2, kCanvasHeight - kBannerHeight / 2},
                          {kCanvasWidth, kBannerHeight}, Color::hex(0xf4f1ea));
       strip.layer = kBannerLayer;
       strip.entity().add<PinToScreenBottom>();
       strip.entity().keep_across_loads();
-      Clickable(strip, [self, net] { OpenLanding(self, net); });
-      Box(w, "AdBannerMark", &strip.entity(), {-470, -50}, {90, 44}, kAccent, 8).catches_input =
+      build::Clickable(strip, [self, net] { OpenLanding(self, net); });
+      build::Panel(w, "AdBannerMark", &strip.entity(), {-470, -50}, {90, 44}, kAccent, 8).catches_input =
           false;
       Text(w, "AdBannerMarkText", &strip.entity(), {-470, -50}, {90, 40}, "Ad", 28, kInk);
       Text(w, "AdBannerProduct", &strip.entity(), {-60, -28}, {700, 70}, pitch.product, 48, kInk);
       Text(w, "AdBannerLine", &strip.entity(), {-60, 36}, {700, 60}, pitch.line, 32,
            Color::hex(0x444444));
-      Image& cta = Box(w, "AdBannerCta", &strip.entity(), {390, 0}, {240, 100}, kCard, 50);
+      Image& cta = build::Panel(w, "AdBannerCta", &strip.entity(), {390, 0}, {240, 100}, kCard, 50);
       cta.catches_input = false;
       Text(w, "AdBannerCtaText", &cta.entity(), {0, 0}, {230, 90}, "Open", 40);
       strip_ = &strip.entity();

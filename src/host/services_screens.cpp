@@ -9,6 +9,7 @@
 
 #include "host/task.h"
 #include "host/ui.h"
+#include "host/ui_build.h"
 
 namespace host::services_screens {
 namespace {
@@ -26,14 +27,10 @@ constexpr Color kTextSoft = Color::hex(0x9aa7b4);
 constexpr float kWindowW = 980.0f;
 constexpr float kWindowH = 1700.0f;
 
+// Only the screens' buttons catch input.
 Image& image(World& w, Entity& parent, const std::string& name, Vec2 pos, Vec2 size, Color c,
              float radius = 0.0f) {
-  Entity& e = w.create(name, &parent);
-  e.set_local_position(pos);
-  auto& img = e.add<Image>();
-  img.size = size;
-  img.color = c;
-  img.corner_radius = radius;
+  Image& img = build::Panel(w, name, &parent, pos, size, c, radius);
   img.catches_input = false;
   return img;
 }
@@ -41,14 +38,7 @@ Image& image(World& w, Entity& parent, const std::string& name, Vec2 pos, Vec2 s
 Label& label(World& w, Entity& parent, const std::string& name, Vec2 pos, Vec2 size,
              const std::string& text, float font, Color c, Align align = Align::Center,
              bool bold = false) {
-  Entity& e = w.create(name, &parent);
-  e.set_local_position(pos);
-  auto& l = e.add<Label>();
-  l.size = size;
-  l.text = text;
-  l.font_size = font;
-  l.color = c;
-  l.align = align;
+  Label& l = build::Text(w, name, &parent, pos, size, text, font, c, align);
   l.bold = bold;
   l.outline = false;
   return l;

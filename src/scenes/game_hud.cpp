@@ -118,7 +118,7 @@ void BuildAbilities(host::World& w, UIScript& ui, GameScene& scene, host::Entity
     auto handler = handlers[i];
     host::Ref<host::Image>* barField = bars[i];
     // Fired: the button pulses; pressed before its bar is full: it shakes red.
-    hud::MakeButton(btn, [self, handler, barField, ref = host::EntityRef(&btn.entity())] {
+    hud::Clickable(btn, [self, handler, barField, ref = host::EntityRef(&btn.entity())] {
       const bool full = *barField && (*barField)->fill_amount() >= 1.0f;
       (self->*handler)();
       if (host::Entity* b = ref.get()) {
@@ -184,7 +184,7 @@ void build_game_hud(host::World& world, GameScene& scene) {
   host::Image& pause = hud::Panel(world, "AppearPanel", &top, {1010.0f, kWalletY},
                                   {104.0f, 104.0f}, style::kPanel, 52.0f, 5.0f, style::kPanelEdge);
   UIScript* self = &ui;
-  hud::MakeButton(pause, [self] { self->AppearPanel(); });
+  hud::Clickable(pause, [self] { self->AppearPanel(); });
   Picture(world, "PausaIcono", &pause.entity(), {0.0f, 0.0f}, {60.0f, 60.0f}, art::pause_icon());
 
   // The ability row keeps its place above the banner, which sits against the screen's bottom.

@@ -98,7 +98,7 @@ void PaginaTienda(host::World& w, host::Entity* page, Menui& m, ShopGlance* glan
                                      host::Align::Left);
 
     host::Image& btn = hud::Panel(w, f.boton, fila, {300, 0}, {290, 124}, kButton, 36, 5, kInk);
-    hud::MakeButton(btn, hud::Purchase(btn.entity(), Llamar(m, f.comprar)));
+    hud::Clickable(btn, hud::Purchase(btn.entity(), Llamar(m, f.comprar)));
     m.*f.image = host::Ref<host::Image>(&btn);
     host::Image& icono = hud::Picture(w, f.icono, &btn.entity(), {-86, 0}, {76, 76},
                                       art::mineral_icon(f.mineral));
@@ -134,7 +134,7 @@ void Pestanas(host::World& w, GameScene& scene, Menui& m) {
   for (int k = 0; k < 3; ++k) {
     host::Image& tab = hud::Panel(w, nombres[k], &header.entity(), {(k - 1) * ancho, 6},
                                   {ancho - 12, 104}, Color::clear());
-    hud::MakeButton(tab, Llamar(m, handlers[k]));
+    hud::Clickable(tab, Llamar(m, handlers[k]));
     hud::Text(w, std::string(nombres[k]) + "Text", &tab.entity(), {0, 0}, {ancho - 20, 90},
               textos[k], kSmall);
   }

@@ -121,7 +121,7 @@ void PanelDeRecompensas(host::World& w, GameScene& scene, PowerUps& panel) {
                                art::reward_button());
     img.catches_input = true;
     auto handler = f.handler;
-    host::Button& b = hud::MakeButton(img, [self, handler] { (self->*handler)(); });
+    host::Button& b = hud::Clickable(img, [self, handler] { (self->*handler)(); });
     host::Label& caption = Text(w, f.texto, &img.entity(), {0.0f, 0.0f}, {260.0f, 100.0f},
                                 PowerUps::kLibre, 36.0f, style::kTextDark);
     caption.outline = false;

@@ -114,7 +114,7 @@ void build_hud_panel(host::World& w, GameScene& scene, UIScript& ui) {
                                   {185.0f, kPanelSize.y * 0.5f - kPanelCloseRowHeight * 0.5f},
                                   {510.0f, 112.0f}, kButtonAlt, 56.0f, 5.0f, kInk);
   UIScript* self = &ui;
-  hud::MakeButton(close, [self] { self->HiddenPanel(); }).back = true;
+  hud::Clickable(close, [self] { self->HiddenPanel(); }).back = true;
   Text(w, "HiddenPanelTexto", &close.entity(), {0.0f, 0.0f}, {490.0f, 100.0f}, "Continue", kBody);
 
   // The wallet stays in sight while the panel covers the HUD's counters.
@@ -195,7 +195,7 @@ void build_hud_panel(host::World& w, GameScene& scene, UIScript& ui) {
                                   36.0f, 5.0f, kInk);
     auto handler = r.handler;
     ui.*r.buttonField =
-        &hud::MakeButton(btn, hud::Purchase(btn.entity(), [self, handler] { (self->*handler)(); }));
+        &hud::Clickable(btn, hud::Purchase(btn.entity(), [self, handler] { (self->*handler)(); }));
     host::Image& icon =
         Picture(w, r.icon, &btn.entity(), {-86.0f, 0.0f}, {76.0f, 76.0f}, art::mineral_icon(0));
     auto& iconAnim = icon.entity().add<host::Animator>();

@@ -8,27 +8,20 @@
 #include "economy/keys.h"
 #include "host/app.h"
 #include "host/ui.h"
+#include "host/ui_build.h"
 #include "host/ui_feedback.h"
 #include "host/world.h"
 #include "scenes/style.h"
 
 namespace scenes::hud {
 
-inline host::Entity& Node(host::World& w, const std::string& name, host::Entity* parent,
-                          host::Vec2 pos) {
-  host::Entity& e = w.create(name, parent);
-  e.set_local_position(pos);
-  return e;
-}
+using host::build::Clickable;
+using host::build::Node;
 
 inline host::Image& Panel(host::World& w, const std::string& name, host::Entity* parent,
                           host::Vec2 pos, host::Vec2 size, host::Color color, float radius = 0,
                           float border = 0, host::Color border_color = style::kInk) {
-  host::Entity& e = Node(w, name, parent, pos);
-  auto& img = e.add<host::Image>();
-  img.size = size;
-  img.color = color;
-  img.corner_radius = radius;
+  host::Image& img = host::build::Panel(w, name, parent, pos, size, color, radius);
   img.border = border;
   img.border_color = border_color;
   return img;
@@ -45,20 +38,7 @@ inline host::Image& Picture(host::World& w, const std::string& name, host::Entit
 inline host::Label& Text(host::World& w, const std::string& name, host::Entity* parent,
                          host::Vec2 pos, host::Vec2 size, const std::string& text, float font,
                          host::Color color = style::kText, host::Align align = host::Align::Center) {
-  host::Entity& e = Node(w, name, parent, pos);
-  auto& l = e.add<host::Label>();
-  l.size = size;
-  l.text = text;
-  l.font_size = font;
-  l.color = color;
-  l.align = align;
-  return l;
-}
-
-inline host::Button& MakeButton(host::Image& img, std::function<void()> on_click) {
-  auto& b = img.entity().add<host::Button>();
-  b.add_listener(std::move(on_click));
-  return b;
+  return host::build::Text(w, name, parent, pos, size, text, font, color, align);
 }
 
 // A purchase is a press that spent minerals: the button pulses when the wallet went down and

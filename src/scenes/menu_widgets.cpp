@@ -18,7 +18,7 @@ host::Image& Boton(host::World& w, const std::string& name, host::Entity* parent
                    host::Vec2 size, host::Color color, const std::string& caption, float font,
                    host::Color text_color, std::function<void()> on_click) {
   host::Image& img = hud::Panel(w, name, parent, pos, size, color, size.y * 0.3f, 6, style::kInk);
-  hud::MakeButton(img, std::move(on_click));
+  hud::Clickable(img, std::move(on_click));
   if (!caption.empty()) {
     host::Label& l = hud::Text(w, name + "Text", &img.entity(), {0, 0}, size, caption, font,
                                text_color);
