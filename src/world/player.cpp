@@ -201,36 +201,36 @@ host::Task Player::PasosDeFundidos() {
   }
 }
 
-void Player::UpdatePickaxe() {
-  auto& prefs = host::prefs();
-  const int a = prefs.get_int(keys::kTipoPico);
-  if (a < 0 || a >= int(upgrades.size())) return;
-  const PickaxeUpgrade& tier = upgrades[size_t(a)];
-  const bool bought = purchase::Buy(
-      {tier.requiredMaterial, tier.cost, true, [a] { host::prefs().set_int(keys::kTipoPico, a + 1); },
+template <class Tier>
+bool Player::BuyNextTier(const char* key, const std::vector<Tier>& tiers,
+                         const host::Ref<host::Label>& priceText,
+                         const std::function<void(const Tier&)>& show) {
+  const int a = host::prefs().get_int(key);
+  if (a < 0 || a >= int(tiers.size())) return false;
+  const Tier& tier = tiers[size_t(a)];
+  return purchase::Buy(
+      {tier.requiredMaterial, tier.cost, true, [key, a] { host::prefs().set_int(key, a + 1); },
        [&] {
-         UIScript::PicoDamage = tier.damage;
-         if (sp && tier.sprite) sp->texture = tier.sprite;
+         show(tier);
          if (!tier.nextPriceText.empty())
-           if (host::Label* l = textPickaxe.get()) l->text = tier.nextPriceText;
+           if (host::Label* l = priceText.get()) l->text = tier.nextPriceText;
        }},
       {audioSource, clipUpgrade, clipWrong, /*one_shot=*/true}, uIScript.get());
-  if (bought && prefs.get_int(keys::kTipoPico) == 5)
+}
+
+void Player::UpdatePickaxe() {
+  const bool bought = BuyNextTier<PickaxeUpgrade>(keys::kTipoPico, upgrades, textPickaxe,
+                                                  [this](const PickaxeUpgrade& tier) {
+                                                    UIScript::PicoDamage = tier.damage;
+                                                    if (sp && tier.sprite) sp->texture = tier.sprite;
+                                                  });
+  if (bought && host::prefs().get_int(keys::kTipoPico) == 5)
     if (LogrosLeader* l = LogrosLeader::instanceLeader) l->GodPickaxe();
 }
 
 void Player::UpdateTNT() {
-  auto& prefs = host::prefs();
-  const int a = prefs.get_int(keys::kTipoTNT);
-  if (a < 0 || a >= int(tntUpgrades.size())) return;
-  const TNTUpgrade& tier = tntUpgrades[size_t(a)];
-  const bool bought = purchase::Buy(
-      {tier.requiredMaterial, tier.cost, true, [a] { host::prefs().set_int(keys::kTipoTNT, a + 1); },
-       [&] {
-         if (!tier.nextPriceText.empty())
-           if (host::Label* l = textTNT.get()) l->text = tier.nextPriceText;
-       }},
-      {audioSource, clipUpgrade, clipWrong, /*one_shot=*/true}, uIScript.get());
-  if (bought && prefs.get_int(keys::kTipoTNT) == 6)
+  const bool bought =
+      BuyNextTier<TNTUpgrade>(keys::kTipoTNT, tntUpgrades, textTNT, [](const TNTUpgrade&) {});
+  if (bought && host::prefs().get_int(keys::kTipoTNT) == 6)
     if (LogrosLeader* l = LogrosLeader::instanceLeader) l->BoomMaster();
 }

@@ -95,6 +95,13 @@ class Player : public host::Component {
 
  private:
   float giro_ = 0.0f;  // the sprite's spin now, degrees per second
+  // Buys the tier stored under `key` and moves the key to the next; `show` puts the bought tier
+  // on screen before the price text moves on. False when not bought.
+  template <class Tier>
+  bool BuyNextTier(const char* key, const std::vector<Tier>& tiers,
+                   const host::Ref<host::Label>& priceText,
+                   const std::function<void(const Tier&)>& show);
+
   // A fade in progress, as its own task would hold it.
   struct Fundido {
     host::Ref<host::Sprite> bg;
