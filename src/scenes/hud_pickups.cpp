@@ -14,6 +14,7 @@
 #include "host/summary_fields.h"
 #include "scenes/hud_parts.h"
 #include "scenes/layers.h"
+#include "scenes/moved_trigger.h"
 
 namespace scenes {
 
@@ -28,18 +29,8 @@ constexpr float kCollectorReach = 8.0f;
 constexpr float kCollectorSprite = 16.0f;
 
 void BuildPickup(host::Entity& e, int mineral) {
-  auto& sprite = e.add<host::Sprite>();
-  sprite.texture = art::mineral_icon(mineral);
-  sprite.size = {1.3f, 1.3f};
-  sprite.order = kPickupOrder;
-  auto& body = e.add<host::RigidBody>();
-  body.kind = host::BodyKind::Moved;
-  body.gravity_scale = 0.0f;
-  auto& col = e.add<host::CircleCollider>();
-  col.is_trigger = true;
-  col.radius = 0.6f;
-  col.layer = layers::kPickup;
-  col.meets = layers::kCollector | layers::kLimit;
+  MovedTrigger(e, art::mineral_icon(mineral), {1.3f, 1.3f}, kPickupOrder, 0.6f, layers::kPickup,
+               layers::kCollector | layers::kLimit);
   auto& audio = e.add<host::AudioSource>();
   audio.group = &host::Mixer::sfx();
   auto& m = e.add<Minerals>();
@@ -100,18 +91,9 @@ void build_hud_pickups(host::World& w, GameScene& /*scene*/, UIScript& ui) {
 
   host::Entity& collector = w.create("Collector");
   collector.set_tag("Collector");
-  auto& sprite = collector.add<host::Sprite>();
-  sprite.texture = art::collector_glow();
-  sprite.size = {kCollectorSprite, kCollectorSprite};
-  sprite.order = kCollectorOrder;
-  auto& body = collector.add<host::RigidBody>();
-  body.kind = host::BodyKind::Moved;
-  body.gravity_scale = 0.0f;
-  auto& col = collector.add<host::CircleCollider>();
-  col.is_trigger = true;
-  col.radius = kCollectorReach * 0.5f;
-  col.layer = layers::kCollector;
-  col.meets = layers::kPickup | layers::kPowerUp | layers::kSolid;  // blocks: the block breaker
+  MovedTrigger(collector, art::collector_glow(), {kCollectorSprite, kCollectorSprite},
+               kCollectorOrder, kCollectorReach * 0.5f, layers::kCollector,
+               layers::kPickup | layers::kPowerUp | layers::kSolid);  // blocks: the block breaker
   collector.add<CollectorCoins>();
   collector.set_local_scale(host::Vec2{0.1f, 0.1f});
   ui.CoinCollector = &collector;

@@ -9,6 +9,7 @@
 #include "powerups/power_ups.h"
 #include "scenes/world_balls.h"
 #include "scenes/layers.h"
+#include "scenes/moved_trigger.h"
 
 namespace scenes {
 namespace {
@@ -18,27 +19,12 @@ constexpr int kOrden = 45;       // over blocks and balls, under the collector's
 
 void Construir(host::Entity& e, art::PowerUpLook look, bool PowerUps::*flag) {
   e.set_tag("PowerUp");
-  auto& sprite = e.add<host::Sprite>();
-  sprite.texture = art::powerup_icon(look);
-  sprite.size = {kTamano, kTamano};
-  sprite.order = kOrden;
-  auto& body = e.add<host::RigidBody>();
-  body.kind = host::BodyKind::Moved;
-  body.gravity_scale = 0.0f;
-  auto& col = e.add<host::CircleCollider>();
-  col.radius = kTamano * 0.5f;
-  col.is_trigger = true;
-  col.layer = layers::kPowerUp;
-  col.meets = layers::kCollector;
+  MovedTrigger(e, art::powerup_icon(look), {kTamano, kTamano}, kOrden, kTamano * 0.5f,
+               layers::kPowerUp, layers::kCollector);
   auto& pu = e.add<PowerUps>();
   pu.*flag = true;
   pu.clipRecogida = art::sound("powerup_pickup");
-  pu.snow = ball_template("SnowBall");
-  pu.dirt = ball_template("DirtBall");
-  pu.stone = ball_template("StoneBall");
-  pu.magma = ball_template("MagmaBall");
-  pu.tntball = ball_template("TNTBall");
-  pu.tntPrefab = ball_template("TNTBall");
+  GiveBallTemplates(pu);
   // The same four buttons as the panel, so a pickup's effect switches them off and on too.
   for (PowerUps* panel : e.world().find_all<PowerUps>()) {
     if (panel->EsPickup()) continue;
