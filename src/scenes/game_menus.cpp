@@ -18,6 +18,7 @@
 #include "scenes/scenes.h"
 #include "scenes/shop_glance.h"
 #include "scenes/style.h"
+#include "scenes/world_balls.h"
 #include "world/map_generator.h"
 
 namespace scenes {
@@ -190,13 +191,7 @@ void build_game_menus(host::World& world, GameScene& scene) {
   m.clipUpgrade = art::sound("upgrade");
   m.clipWrong = art::sound("wrong");
   // The balls the shop sells are the ones the saved field re-creates.
-  if (MapGenerator* gen = scene.generator ? scene.generator->get<MapGenerator>() : nullptr) {
-    m.SnowBall = gen->SnowBall;
-    m.DirtBall = gen->DirtBall;
-    m.StoneBall = gen->StoneBall;
-    m.MagmaBall = gen->MagmaBall;
-    m.TntBall = gen->TntBall;
-  }
+  if (scene.generator && scene.generator->get<MapGenerator>()) GiveBallTemplates(m);
 
   Pestanas(world, scene, m);
   if (scene.page_shop) PaginaTienda(world, scene.page_shop, m, scene.glance);

@@ -168,12 +168,7 @@ void build_game_powerups(host::World& world, GameScene& scene) {
   // effects it hosts and its caption refresh. Its widgets sit on the page.
   host::Entity& host_entity = Node(world, "RewardPanel", scene.canvas, {0.0f, 0.0f});
   PowerUps& panel = host_entity.add<PowerUps>();
-  panel.snow = ball_template("SnowBall");
-  panel.dirt = ball_template("DirtBall");
-  panel.stone = ball_template("StoneBall");
-  panel.magma = ball_template("MagmaBall");
-  panel.tntball = ball_template("TNTBall");
-  panel.tntPrefab = ball_template("TNTBall");
+  GiveBallTemplates(panel);
   PanelDeRecompensas(world, scene, panel);
 
   host::Entity& gen = world.create("PowerUpGenerator", scene.camera);

@@ -131,11 +131,7 @@ void build_game_world(host::World& world, GameScene& scene) {
   mapa.distanciaGeneracion = distancia_generacion(
       AspectRatio::TamanoOrtografico(aspecto, fit.anchoBloques, fit.separacion, fit.margenExtra),
       follow.offsetY);
-  mapa.SnowBall = ball_template("SnowBall");
-  mapa.DirtBall = ball_template("DirtBall");
-  mapa.StoneBall = ball_template("StoneBall");
-  mapa.MagmaBall = ball_template("MagmaBall");
-  mapa.TntBall = ball_template("TNTBall");
+  GiveBallTemplates(mapa);
   scene.generator = &gen;
 
   // The pickaxe drops into the opening box a little off the column centre, tilted.

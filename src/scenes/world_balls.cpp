@@ -2,6 +2,7 @@
 // blast collider, effect and sound.
 #include "scenes/world_balls.h"
 
+#include <array>
 #include <deque>
 #include <map>
 
@@ -10,8 +11,11 @@
 #include "host/audio.h"
 #include "host/physics.h"
 #include "host/render.h"
+#include "menus/menui.h"
+#include "powerups/power_ups.h"
 #include "scenes/style.h"
 #include "world/ball.h"
+#include "world/map_generator.h"
 #include "world/mini_magma_ball.h"
 
 namespace scenes {
@@ -120,5 +124,32 @@ const host::Template* ball_template(const std::string& kind) {
 }
 
 const host::Template* mini_magma_template() { return store().mini; }
+
+namespace {
+
+// Each keeper's own fields for the kinds, in this order.
+template <class Keeper>
+void Give(Keeper& k, const std::array<const host::Template* Keeper::*, 5>& fields) {
+  constexpr const char* kKinds[] = {"SnowBall", "DirtBall", "StoneBall", "MagmaBall", "TNTBall"};
+  for (size_t i = 0; i < fields.size(); ++i) k.*fields[i] = ball_template(kKinds[i]);
+}
+
+}  // namespace
+
+void GiveBallTemplates(MapGenerator& mapa) {
+  Give(mapa, {&MapGenerator::SnowBall, &MapGenerator::DirtBall, &MapGenerator::StoneBall,
+              &MapGenerator::MagmaBall, &MapGenerator::TntBall});
+}
+
+void GiveBallTemplates(Menui& shop) {
+  Give(shop, {&Menui::SnowBall, &Menui::DirtBall, &Menui::StoneBall, &Menui::MagmaBall,
+              &Menui::TntBall});
+}
+
+void GiveBallTemplates(PowerUps& pu) {
+  Give(pu, {&PowerUps::snow, &PowerUps::dirt, &PowerUps::stone, &PowerUps::magma,
+            &PowerUps::tntball});
+  pu.tntPrefab = pu.tntball;
+}
 
 }  // namespace scenes
