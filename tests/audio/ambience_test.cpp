@@ -16,11 +16,7 @@
 
 namespace {
 
-testkit::GameOptions bare() {
-  testkit::GameOptions o;
-  o.register_scenes = false;
-  return o;
-}
+using testkit::bare;
 
 TEST(Clouds, PlacementSideFollowsTheDrawAndHeightFollowsTheCamera) {
   testkit::TestGame game(bare());

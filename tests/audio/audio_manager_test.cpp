@@ -7,11 +7,7 @@
 
 namespace {
 
-testkit::GameOptions bare() {
-  testkit::GameOptions o;
-  o.register_scenes = false;
-  return o;
-}
+using testkit::bare;
 
 TEST(AudioManager, PlaysOverlappingOneShotsThroughTheEffectsGroup) {
   testkit::TestGame game(bare());

@@ -12,17 +12,12 @@ struct Settings {
   host::Slider* sfx = nullptr;
   AudioSettings* settings = nullptr;
 
-  explicit Settings(std::function<void(host::Prefs&)> stored = {}) : game(bare()) {
+  explicit Settings(std::function<void(host::Prefs&)> stored = {}) : game(testkit::bare()) {
     if (stored) stored(game.app().prefs());
     music = &game.world().create("musicSlider").add<host::Slider>();
     sfx = &game.world().create("sfxSlider").add<host::Slider>();
     settings = &attach_audio_settings(game.world().create("Settings"), music, sfx);
     game.step();
-  }
-  static testkit::GameOptions bare() {
-    testkit::GameOptions o;
-    o.register_scenes = false;
-    return o;
   }
   float param(const char* name) { return game.app().mixer().parameter(name); }
   float stored(const char* key) { return game.app().prefs().get_float(key, -1.0f); }

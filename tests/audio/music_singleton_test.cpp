@@ -11,12 +11,7 @@
 
 namespace {
 
-testkit::GameOptions bare(uint64_t seed = 1) {
-  testkit::GameOptions o;
-  o.register_scenes = false;
-  o.seed = seed;
-  return o;
-}
+using testkit::bare;
 
 host::ClipPtr silent(const std::string& name, float seconds) {
   return host::AudioClip::make(name, std::vector<int16_t>(size_t(seconds * host::kAudioRate)));

@@ -22,12 +22,7 @@ using testkit::Probe;
 using testkit::TempDir;
 using testkit::TestGame;
 
-testkit::GameOptions bare(const std::string& dir = "") {
-  testkit::GameOptions o;
-  o.register_scenes = false;
-  o.data_dir = dir;
-  return o;
-}
+using testkit::bare;
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path);

@@ -35,6 +35,20 @@ struct GameOptions {
   int screen_width = 540, screen_height = 960;  // the headless screen, in pixels
 };
 
+// A game without the game's scenes registered, for tests that build the entities they need;
+// in memory, or on disk in `data_dir`.
+inline GameOptions bare(uint64_t seed = 1) {
+  GameOptions o;
+  o.register_scenes = false;
+  o.seed = seed;
+  return o;
+}
+inline GameOptions bare(const std::string& data_dir) {
+  GameOptions o = bare();
+  o.data_dir = data_dir;
+  return o;
+}
+
 class TestGame {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
