@@ -49,7 +49,6 @@ struct BandPass {
 };
 
 // Envelopes, t in seconds from the note's start.
-inline float exp_decay(float t, float tau) { return t < 0 ? 0 : std::exp(-t / tau); }
 float adsr(float t, float length, float attack, float decay, float sustain, float release);
 
 // While one lives on this thread, add_tone and add_burst only grow the buffer: a recipe run

@@ -135,8 +135,6 @@ float GetFloat(const char* key) {
   return host::prefs().get_float(key, k ? k->float_default : 0.0f);
 }
 
-std::string GetString(const char* key) { return host::prefs().get_string(key, ""); }
-
 bool Has(std::string_view key) {
   if (std::optional<KeySpec> k = Find(key)) return host::prefs().has(key, k->type);
   return host::prefs().has(key);

@@ -103,7 +103,6 @@ std::optional<KeySpec> Find(std::string_view key);
 // Typed reads with the table's absent value (the table is the one place defaults live).
 int32_t GetInt(const char* key);
 float GetFloat(const char* key);
-std::string GetString(const char* key);
 // Whether the store holds `key` as the table's type for it: a value of another type is
 // absent, as the typed reads above say. A key outside the table counts under any type.
 bool Has(std::string_view key);

@@ -70,10 +70,6 @@ struct Rect {
 // NaN reads as 0: a fill or blend factor must stay inside 0..1 whatever fed it.
 inline float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
-inline float move_towards(float cur, float target, float max_delta) {
-  if (std::fabs(target - cur) <= max_delta) return target;
-  return cur + (target > cur ? max_delta : -max_delta);
-}
 // Easing on 0..1: slow at both ends (panels, covers), and fast then settling (pops).
 inline float ease_in_out(float t) {
   t = clamp01(t);

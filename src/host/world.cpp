@@ -598,7 +598,6 @@ void World::Impl::physics_phase() {
 void World::frame() {
   Impl& m = *impl_;
   in_frame_ = true;
-  for (size_t i = 0; i < m.before_frame.size(); ++i) m.before_frame[i]();
   m.physics_phase();                               // 2
   m.startup_phase();                               // 3
   m.tick_all(m.frame_ticks, &Component::OnFrame, "OnFrame");  // 4
@@ -609,7 +608,6 @@ void World::frame() {
   m.flush_destroys();
   in_frame_ = false;
   m.load_pending_scene();
-  for (size_t i = 0; i < m.end_frame.size(); ++i) m.end_frame[i]();
 }
 
 void World::Impl::notify(const char* what, const std::function<void(Component&)>& f) {
@@ -630,11 +628,9 @@ void World::notify_quit() {
   impl_->notify("OnQuit", [](Component& c) { c.OnQuit(); });
 }
 
-void World::on_before_frame(FrameCallback cb) { impl_->before_frame.push_back(std::move(cb)); }
 void World::on_physics_step(std::function<void(float dt)> cb) {
   impl_->step.push_back(std::move(cb));
 }
 void World::on_after_physics_step(FrameCallback cb) { impl_->after_step.push_back(std::move(cb)); }
-void World::on_end_frame(FrameCallback cb) { impl_->end_frame.push_back(std::move(cb)); }
 
 }  // namespace host

@@ -95,13 +95,11 @@ class World {
 
   // ---- the frame ----
   // One frame, in order: input is fed by the caller before (and Time::begin_frame called);
-  // before-frame callbacks; physics steps (while physics time + step <= game time: OnPhysics
-  // of every component, the step callbacks, the after-step callbacks); start-up hooks; frame
-  // ticks; timed tasks, then delayed operations; late ticks; due delayed destroys and all
-  // deferred destroys; the pending scene load; end-of-frame callbacks. Drawing is the
-  // caller's, after.
+  // physics steps (while physics time + step <= game time: OnPhysics of every component, the
+  // step callbacks, the after-step callbacks); start-up hooks; frame ticks; timed tasks, then
+  // delayed operations; late ticks; due delayed destroys and all deferred destroys; the
+  // pending scene load. Drawing is the caller's, after.
   void frame();
-  bool in_frame() const { return in_frame_; }
   // The App marks its input phase (UI listeners, notifications) as part of the frame too, so
   // a load_scene_now from there also waits for the frame's end.
   void set_in_frame(bool on) { in_frame_ = on; }
@@ -124,13 +122,11 @@ class World {
   void stop_task(uint64_t id);
   void stop_tasks_of(const Component& owner);
 
-  // Hooks for services that need per-frame callbacks (physics, UI input, audio).
-  // Called in registration order at the named point of the frame.
+  // Where the App hooks the physics service into the frame's physics phase, called in
+  // registration order (UI input and audio the App runs itself, around frame()).
   using FrameCallback = std::function<void()>;
-  void on_before_frame(FrameCallback cb);  // after input, before physics
   void on_physics_step(std::function<void(float dt)> cb);  // the world step itself
-  void on_after_physics_step(FrameCallback cb);  // contact dispatch
-  void on_end_frame(FrameCallback cb);           // after destroys
+  void on_after_physics_step(FrameCallback cb);            // contact dispatch
 
  private:
   friend class Entity;

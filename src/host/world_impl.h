@@ -77,7 +77,7 @@ struct WorldState {
   std::map<int, SceneInfo> scenes;
   bool scene_pending = false;
   int pending_scene = -1;
-  std::vector<World::FrameCallback> before_frame, after_step, end_frame;
+  std::vector<World::FrameCallback> after_step;
   std::vector<std::function<void(float)>> step;
 
   // Entities and activation (world.cpp).
@@ -86,7 +86,6 @@ struct WorldState {
   void unindex_name(Entity& e, const std::string& name);
   void renamed(Entity& e, const std::string& old_name);
   void activity_changed(Entity& e);  // e.active_in_tree_ flipped
-  void create_now(Component& c);
   void sync(Component& c);
   void sync_tree(Entity& e);
   void end_build();
