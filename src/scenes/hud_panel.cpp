@@ -67,7 +67,7 @@ void BuildUpgradeBadge(host::World& w, GameScene& scene, UIScript& ui) {
   host::Image& badge = hud::Panel(w, "UpgradeBadge", top, {1014.0f, 308.0f}, {116.0f, 84.0f},
                                   style::kButton, 24.0f, 4.0f, style::kInk);
   UIScript* self = &ui;
-  hud::MakeButton(badge, [self] { self->AppearPanel(); });
+  hud::Clickable(badge, [self] { self->AppearPanel(); });
   host::Label& text = Text(w, "UpgradeReady", &badge.entity(), {0.0f, 0.0f}, {108.0f, 76.0f},
                            ShopGlance::kBadgeText, 21.0f, style::kTextDark);
   text.wrap = true;
