@@ -34,6 +34,13 @@ float Finito(const char* key, float v, float fallback) {
 
 }  // namespace
 
+int UpgradeBar::SiguienteMeta(int porcentaje) {
+  for (int u : kUmbrales)
+    if (porcentaje < u) return u;
+  if (porcentaje >= INT32_MAX - 100) return INT32_MAX;
+  return (porcentaje / 100 + 1) * 100;
+}
+
 void UpgradeBar::OnStartup() {
   host::prefs().set_float(keys::kOffsetBarrin,
                           Finito(keys::kBar, keys::GetFloat(keys::kBar), 0.0f));
@@ -72,6 +79,8 @@ void UpgradeBar::UpdateBar() {
 
   porcentaje = RedondearPar((c + float(ciclosCompletos)) * 100.0f);
   if (percent) percent->text = std::to_string(porcentaje) + "%";
+  if (siguienteMeta)
+    siguienteMeta->text = "next " + std::to_string(SiguienteMeta(porcentaje)) + "%";
   if (porcentaje != ultimaPuntuacionEnviada) {
     // The height goes to the log only when the score moves: once a frame it drowned every
     // other line of the file.

@@ -15,6 +15,11 @@ class UpgradeBar : public host::Component {
   int porcentaje = 0;
   host::Ref<host::Image> progressBar;
   host::Ref<host::Label> percent;
+  host::Ref<host::Label> siguienteMeta;  // the caption naming the next milestone
+
+  // The next score the player is heading for: the next depth achievement, past the last one
+  // the next whole cycle.
+  static int SiguienteMeta(int porcentaje);
 
   void OnStartup() override;
   void OnFrame() override;

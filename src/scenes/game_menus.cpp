@@ -164,9 +164,16 @@ void BarraProfundidad(host::World& w, GameScene& scene) {
   barra.catches_input = false;
   host::Label& pct = hud::Text(w, "percent", &root, {0, 0}, {900, 56}, "0%", style::kSmall,
                                style::kText);
+  // What the percent measures and where it is heading, at the bar's two ends.
+  constexpr float kCaption = 28.0f;
+  hud::Text(w, "DepthCaption", &root, {-250, 0}, {400, 56}, "DEPTH", kCaption, style::kText,
+            host::Align::Left);
+  host::Label& meta = hud::Text(w, "DepthNext", &root, {250, 0}, {400, 56}, "next 10%",
+                                kCaption, style::kText, host::Align::Right);
   auto& bar = scene.player->add<UpgradeBar>();
   bar.progressBar = host::Ref<host::Image>(&barra);
   bar.percent = host::Ref<host::Label>(&pct);
+  bar.siguienteMeta = host::Ref<host::Label>(&meta);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "host/ui.h"
 #include "menus/game_services_ids.h"
@@ -80,6 +81,23 @@ TEST_F(UpgradeBarTest, DepthTable) {
     pico->destroy();
     ASSERT_TRUE(game.step(1));
   }
+}
+
+// The caption beside the score names the next milestone: the next depth achievement, then
+// each whole cycle past the last one; a score at the int's end never wraps.
+TEST_F(UpgradeBarTest, CaptionNamesTheNextMilestone) {
+  const std::pair<int, int> metas[] = {{-5, 10},   {0, 10},      {9, 10},       {10, 25},
+                                       {99, 100},  {100, 200},   {999, 1000},   {1000, 1100},
+                                       {1250, 1300}, {INT32_MAX, INT32_MAX}};
+  for (const auto& [porcentaje, meta] : metas)
+    EXPECT_EQ(UpgradeBar::SiguienteMeta(porcentaje), meta) << porcentaje;
+  Start(false);
+  host::Label& caption = game.world().create("DepthNext").add<host::Label>();
+  bar->siguienteMeta = &caption;
+  AtDepth(260);  // 26%: past the 25% milestone
+  ASSERT_TRUE(game.step(1));
+  EXPECT_EQ(text->text, "26%");
+  EXPECT_EQ(caption.text, "next 50%");
 }
 
 TEST_F(UpgradeBarTest, CarriedOffsetIsCopiedAtStartupAndAddedToTheHeight) {
