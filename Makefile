@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 BUILD_ASAN ?= build-asan
 ASAN_CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DPICKFALL_SANITIZE=ON -DPICKFALL_BENCH=OFF
 
-.PHONY: run test build deps configure bench clean package screenshots fuzz-test
+.PHONY: run test build deps configure bench clean package screenshots fuzz-test web serve-web test-web
 
 deps:
 	@scripts/install-deps
@@ -26,6 +26,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	$(MAKE) fuzz-test
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory test-web
 
 # The fuzz targets of the stored-text readers, built by clang in a build dir of their own:
 # one pass over each committed corpus and a bounded run of each (scripts/fuzz runs longer).
@@ -57,5 +58,22 @@ package: build
 screenshots: build
 	scripts/screenshots $(BUILD)/pickfall
 
+# The browser build: the page in $(BUILD_WEB)/, on libraries that scripts/web-deps builds once
+# into a cache outside the clone (the first time takes several minutes).
+BUILD_WEB ?= build-web
+WEB_PORT ?= 8080
+
+web:
+	@scripts/build-web $(BUILD_WEB)
+
+serve-web: web
+	node web/serve.mjs $(BUILD_WEB) $(WEB_PORT)
+
+# The browser build's tests: the wasm sim under node against the native one, and the page in
+# headless Chromium (skipped with a message where Chromium cannot be had).
+test-web: web
+	cmake --build $(BUILD) -j $(JOBS) --target pickfall
+	scripts/test-web $(BUILD_WEB) $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_WEB)

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "host/browser.h"
 #include "host/frame_pacer.h"
 #include "host/log.h"
 #include "host/render.h"
@@ -404,20 +405,35 @@ void App::run_window(long max_frames) {
     }
   }
   window_mode_ = true;
-  FramePacer pacer(renderer_->vsync(), renderer_->refresh_rate());
-  bool first_drawn = false;
-  Uint64 last = SDL_GetPerformanceCounter();
-  const double freq = double(SDL_GetPerformanceFrequency());
-  for (long n = 0; max_frames < 0 || n < max_frames; ++n) {
+  // On the heap: in the browser the frames outlive this call's stack.
+  struct Loop {
+    FramePacer pacer;
+    bool first_drawn = false;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = double(SDL_GetPerformanceFrequency());
+    long n = 0;
+  };
+#ifdef __EMSCRIPTEN__
+  // The page's animation frames pace the loop: waiting here would only stall the page.
+  auto loop = std::make_shared<Loop>(Loop{
+      FramePacer(renderer_->vsync(), renderer_->refresh_rate(), FramePacer::Clock::now,
+                 [](FramePacer::Clock::time_point) {})});
+#else
+  auto loop = std::make_shared<Loop>(
+      Loop{FramePacer(renderer_->vsync(), renderer_->refresh_rate())});
+#endif
+  auto step = [this, max_frames, loop]() -> bool {
+    Loop& l = *loop;
+    if (max_frames >= 0 && l.n >= max_frames) return false;
     Uint64 now = SDL_GetPerformanceCounter();
-    float dt = float(double(now - last) / freq);
-    last = now;
+    float dt = float(double(now - l.last) / l.freq);
+    l.last = now;
     if (options_.fixed_step) dt = 1.0f / 60.0f;
     dt = std::clamp(dt, 0.0f, kMaxWindowFrame);
-    if (!frame(dt)) break;
+    if (!frame(dt)) return false;
     if (!minimized_) renderer_->draw(*world_);
-    if (!first_drawn && !minimized_) {
-      first_drawn = true;
+    if (!l.first_drawn && !minimized_) {
+      l.first_drawn = true;
       const double ms = std::chrono::duration<double, std::milli>(
                             std::chrono::steady_clock::now() - kProgramStart)
                             .count();
@@ -425,10 +441,19 @@ void App::run_window(long max_frames) {
       std::snprintf(text, sizeof text, "First frame drawn %.1f ms after start", ms);
       log::info(text);
     }
-    pacer.frame_done(minimized_, 1000.0 * double(SDL_GetPerformanceCounter() - now) / freq);
+    l.pacer.frame_done(minimized_, 1000.0 * double(SDL_GetPerformanceCounter() - now) / l.freq);
+    ++l.n;
+    return true;
+  };
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame; this never returns.
+  browser::run_frames(step);
+#else
+  while (step()) {
   }
+#endif
   window_mode_ = false;
-  log::info(pacer.summary());
+  log::info(loop->pacer.summary());
 }
 
 }  // namespace host

@@ -12,6 +12,16 @@ namespace host {
 // ---- clips ----
 
 void AudioClip::render_on_worker() const {
+#ifdef __EMSCRIPTEN__
+  // The browser build has no threads: the clip is made here, on first use.
+  std::call_once(started_, [this] {
+    std::promise<std::vector<int16_t>> done;
+    auto s = render();
+    s.resize(length, 0);  // the length promised up front
+    done.set_value(std::move(s));
+    rendered_ = done.get_future().share();
+  });
+#else
   std::call_once(started_, [this] {
     rendered_ = std::async(std::launch::async, [this] {
                   auto s = render();
@@ -19,6 +29,7 @@ void AudioClip::render_on_worker() const {
                   return s;
                 }).share();
   });
+#endif
 }
 
 bool AudioClip::ready() const {

@@ -113,6 +113,9 @@ void quiet_alsa() {
   static bool done = false;
   if (done) return;
   done = true;
+#ifdef __EMSCRIPTEN__
+  return;  // the browser has no ALSA, and dlopen there would stop the page
+#endif
   void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
   if (!lib) return;  // no ALSA at all: nothing to quiet
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);

@@ -892,6 +892,10 @@ std::unique_ptr<Renderer> with_text(std::unique_ptr<SdlRenderer> r, std::string*
 // Which of SDL's drivers may show the window. Unset, SDL would try every driver and end on
 // an offscreen one that shows nothing; only the desktop ones are asked for here.
 bool pick_video_driver(std::string* error) {
+#ifdef __EMSCRIPTEN__
+  (void)error;
+  return true;  // the page's canvas is the only screen there is
+#endif
   auto env = [](const char* name) {
     const char* v = std::getenv(name);
     return std::string(v ? v : "");
