@@ -140,6 +140,16 @@ var pickfall = (function () {
     try { return FS.readFile(SAVE_DIR + '/pickfall.log', { encoding: 'utf8' }); } catch (e) { return ''; }
   };
   page.heapBytes = function () { return HEAPU8.length; };
+  // Page coordinates (CSS pixels) of what the game shows under `name`, or null.
+  page.where = function (name) {
+    var text = Module['ccall']('pickfall_where', 'string', ['string'], [name]);
+    if (!text) return null;
+    var canvas = Module['canvas'];
+    var box = canvas.getBoundingClientRect();
+    var xy = text.split(' ').map(Number);
+    return { x: box.left + xy[0] * box.width / canvas.width,
+             y: box.top + xy[1] * box.height / canvas.height };
+  };
 
   Module['arguments'] = ['play', '--data-dir', SAVE_DIR];
   Module['canvas'] = document.getElementById('canvas');

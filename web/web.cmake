@@ -14,6 +14,7 @@ set(_web_link
 set_target_properties(pickfall PROPERTIES SUFFIX ".html")
 target_link_options(pickfall PRIVATE ${_web_link}
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -lidbfs.js
+  -sEXPORTED_RUNTIME_METHODS=ccall
   --shell-file ${_web}/shell.html --pre-js ${_web}/pre.js
   # The fonts, at the path the game looks for them.
   "SHELL:--preload-file ${PICKFALL_WEB_FONT_DIR}/DejaVuSans.ttf@${PICKFALL_WEB_FONT_DIR}/DejaVuSans.ttf"

@@ -22,6 +22,14 @@ bool exists(const std::string& path) {
 
 // rename() that fails with EEXIST instead of replacing `to`.
 int rename_no_replace(const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+  // The browser's file system has neither the flag nor links, and only this page writes there.
+  if (exists(to)) {
+    errno = EEXIST;
+    return -1;
+  }
+  return std::rename(from.c_str(), to.c_str());
+#else
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
   // A file system without the flag: a hard link is just as exclusive.
@@ -33,6 +41,7 @@ int rename_no_replace(const std::string& from, const std::string& to) {
     return -1;
   }
   return std::rename(from.c_str(), to.c_str());
+#endif
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 
 #include <emscripten.h>
 
+#include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "host/app.h"
 #include "host/log.h"
+#include "host/render.h"
 
 namespace host::browser {
 
@@ -52,5 +55,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pickfall_page_visible(int visible) {
     app.pause(false);
     app.focus(true);
   }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pickfall_where(const char* name) {
+  static std::string out;
+  out.clear();
+  if (!host::App::exists() || !name) return out.c_str();
+  host::App& app = host::App::current();
+  host::Vec2 at;
+  host::Entity* e = app.ui().find_shown(app.world(), name);
+  if (host::Widget* w = e ? e->get<host::Widget>() : nullptr) {
+    host::Rect r = w->canvas_rect();
+    at = app.ui().canvas_to_screen({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
+  } else if ((e = app.world().find_by_name(name)) && e->active()) {
+    host::Camera* cam = host::Camera::first_in(app.world());
+    if (!cam) return out.c_str();
+    at = cam->world_to_screen(e->position());
+  } else {
+    return out.c_str();
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f %.1f", double(at.x), double(at.y));
+  out = text;
+  return out.c_str();
 }
 #endif

@@ -16,4 +16,7 @@ namespace host::browser {
 
 // Called by the page when it is hidden (0) or shown again (1).
 extern "C" void pickfall_page_visible(int visible);
+// Where a shown widget's centre, else a named entity, is on the canvas ("X Y" in drawable
+// pixels; empty when neither is there): lets the page's tests press what a player sees.
+extern "C" const char* pickfall_where(const char* name);
 #endif
