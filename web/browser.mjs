@@ -31,7 +31,9 @@ export async function launchPhone({ profile, dpr = 2 } = {}) {
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     // A hidden or unfocused headless page would otherwise get its frames throttled.
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-    '--disable-backgrounding-occluded-windows', '--autoplay-policy=no-user-gesture-required'];
+    '--disable-backgrounding-occluded-windows',
+    // As on a phone: no sound before the first gesture.
+    '--autoplay-policy=user-gesture-required'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(userDataDir, {
     executablePath,

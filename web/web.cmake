@@ -8,6 +8,8 @@ set(_web ${CMAKE_SOURCE_DIR}/web)
 set(_web_link
   -O3 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sDISABLE_EXCEPTION_CATCHING=0 -sFORCE_FILESYSTEM=1
+  # 64-bit values cross to JS as BigInt: no legalizing thunks (some went missing in 3.1.6).
+  -sWASM_BIGINT=1
   # SDL's audio calls these from its JS; a file keeps the $ in their names from the shell.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_web}/library-funcs.json)
 
