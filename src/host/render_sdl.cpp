@@ -55,6 +55,9 @@ class SdlRenderer final : public Renderer {
     textures_.clear();
     for (auto& [key, b] : backdrops_) SDL_DestroyTexture(b.tex);
     backdrops_.clear();
+    for (auto& [key, t] : tints_)
+      if (t.tex) SDL_DestroyTexture(t.tex);
+    tints_.clear();
     masks_.clear();
     text_.reset();  // its textures belong to the renderer
     SDL_DestroyRenderer(r_);
@@ -127,6 +130,7 @@ class SdlRenderer final : public Renderer {
   }
 
   SDL_Texture* upload(const TexturePtr& t);
+  SDL_Texture* tinted(const TexturePtr& t, SDL_Color k, bool* opaque);
   TexturePtr mask(int w, int h, int radius);
   bool draw_backdrop(const Sprite& s, const TexturePtr& t, const SDL_Rect& src, int k, int nx,
                      int ny, const SDL_FRect& dst, Color c);
@@ -192,6 +196,17 @@ class SdlRenderer final : public Renderer {
     uint64_t used = 0;
   };
   std::map<const Sprite*, Backdrop> backdrops_;
+  // Copies of a texture with a steady tint already applied, so the blit neither modulates
+  // nor divides per pixel.
+  struct Tint {
+    std::weak_ptr<const Texture> owner;
+    uint64_t version = 0;
+    SDL_Texture* tex = nullptr;
+    bool opaque = false;
+    uint64_t used = 0;
+    int frames = 0;  // consecutive frames drawn with this tint
+  };
+  std::map<std::pair<const Texture*, uint32_t>, Tint> tints_;
   std::vector<uint32_t> tinted_, rows_, cols_;
 };
 
@@ -254,6 +269,47 @@ SDL_Texture* SdlRenderer::upload(const TexturePtr& t) {
   SDL_SetTextureScaleMode(tex, t->smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   textures_[t.get()] = CachedTexture{t, t->version, tex, t->width, t->height, frame_};
   return tex;
+}
+
+// A tint held for a few frames gets its own tinted copy, in the modulation's own arithmetic;
+// tints that change every frame (fades, pulses) stay with modulation rather than churn copies.
+SDL_Texture* SdlRenderer::tinted(const TexturePtr& t, SDL_Color k, bool* opaque) {
+  if (k.r == 255 && k.g == 255 && k.b == 255 && k.a == 255) return nullptr;
+  constexpr int kSteadyFrames = 3;
+  const uint32_t rgba = uint32_t(k.r) << 24 | uint32_t(k.g) << 16 | uint32_t(k.b) << 8 | k.a;
+  Tint& e = tints_[{t.get(), rgba}];
+  if (e.tex && (e.owner.expired() || e.owner.lock() != t || e.version != t->version)) {
+    SDL_DestroyTexture(e.tex);
+    e.tex = nullptr;
+    e.frames = 0;
+  }
+  if (!e.tex) {
+    e.frames = e.used + 1 == frame_ ? e.frames + 1 : e.used == frame_ ? e.frames : 1;
+    e.used = frame_;
+    if (e.frames < kSteadyFrames) return nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                         t->width, t->height);
+    if (!tex) return nullptr;
+    static thread_local std::vector<uint32_t> buf;
+    buf.resize(size_t(t->width) * size_t(t->height));
+    bool all = true;
+    for (size_t i = 0; i < buf.size(); ++i) {
+      const uint32_t p = t->pixels[i];
+      const uint32_t r = (p >> 24) * k.r / 255, g = (p >> 16 & 0xffu) * k.g / 255,
+                     b = (p >> 8 & 0xffu) * k.b / 255, a = (p & 0xffu) * k.a / 255;
+      all = all && a == 255;
+      buf[i] = a << 24 | r << 16 | g << 8 | b;
+    }
+    SDL_UpdateTexture(tex, nullptr, buf.data(), t->width * 4);
+    SDL_SetTextureScaleMode(tex, t->smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    e.owner = t;
+    e.version = t->version;
+    e.tex = tex;
+    e.opaque = all;
+  }
+  e.used = frame_;
+  *opaque = e.opaque;
+  return e.tex;
 }
 
 // A white rounded rectangle with soft edges, made at the exact pixel size it is drawn at.
@@ -423,9 +479,18 @@ void SdlRenderer::copy_rect(SDL_Texture* tex, const TexturePtr& src, float u0, f
   SDL_Color k = to_sdl(c);
   if (k.a == 0 || dst.w <= 0 || dst.h <= 0) return;
   clear_now();
-  SDL_SetTextureColorMod(tex, k.r, k.g, k.b);
-  SDL_SetTextureAlphaMod(tex, k.a);
-  set_blend(tex, k.a);
+  bool opaque = false;
+  SDL_Texture* pre = src ? tinted(src, k, &opaque) : nullptr;
+  if (pre) {
+    tex = pre;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  } else {
+    SDL_SetTextureColorMod(tex, k.r, k.g, k.b);
+    SDL_SetTextureAlphaMod(tex, k.a);
+    set_blend(tex, k.a);
+  }
   int tw = src ? src->width : 0, th = src ? src->height : 0;
   if (!src) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   SDL_Rect s{int(std::lround(u0 * tw)), int(std::lround(v0 * th)), 0, 0};
@@ -811,6 +876,14 @@ void SdlRenderer::draw(World& world) {
     }
     for (auto it = masks_.begin(); it != masks_.end();)
       it = frame_ - it->second.used > kTextureKeepFrames ? masks_.erase(it) : std::next(it);
+    for (auto it = tints_.begin(); it != tints_.end();) {
+      if (it->second.owner.expired() || frame_ - it->second.used > kTextureKeepFrames) {
+        if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+        it = tints_.erase(it);
+      } else {
+        ++it;
+      }
+    }
     for (auto it = backdrops_.begin(); it != backdrops_.end();) {
       if (frame_ - it->second.used > kTextureKeepFrames) {
         SDL_DestroyTexture(it->second.tex);

@@ -202,6 +202,38 @@ TEST_F(RenderTest, TranslucentTintsAndTexelsBlendOverTheBackground) {
   EXPECT_EQ(Shot(*r, world_).rgb(39, 240), kBackground);
 }
 
+// A tint held over frames is drawn from a tinted copy: within two levels of modulating each
+// frame, and never stale once the tint or the texture changes.
+TEST_F(RenderTest, SteadyTintsLookAsModulatedAndFollowChanges) {
+  auto tex = Texture::make(16, 16, 0xffffffff);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      tex->at(x, y) = uint32_t(x * 16) << 24 | uint32_t(y * 16) << 16 | 0x80u << 8 |
+                      uint32_t(x < 8 ? 255 : 40 + y * 12);
+  Sprite& s = sprite("Tinted", {0, 0}, 0xc08040, {6, 6});
+  s.texture = tex;
+  s.color.a = 0.7f;
+  auto r = offscreen();
+  Shot first(*r, world_);  // first frame: modulated as drawn
+  for (int i = 0; i < 4; ++i) r->draw(world_);
+  Shot steady(*r, world_);
+  int worst = 0;
+  for (int y = 0; y < first.h(); ++y)
+    for (int x = 0; x < first.w(); ++x)
+      for (int sh : {0, 8, 16})
+        worst = std::max(worst, std::abs(int(first.rgb(x, y) >> sh & 0xff) -
+                                         int(steady.rgb(x, y) >> sh & 0xff)));
+  EXPECT_LE(worst, 2);
+  EXPECT_NE(steady.rgb(135, 240), kBackground);
+
+  s.color = Color::hex(0x0000ff);  // a new tint shows at once
+  EXPECT_EQ(Shot(*r, world_).rgb(100, 240) & 0xffff00u, 0u);
+  for (int i = 0; i < 4; ++i) r->draw(world_);
+  std::fill(tex->pixels.begin(), tex->pixels.end(), 0xffffff00u);  // edited to clear
+  ++tex->version;
+  EXPECT_EQ(Shot(*r, world_).rgb(135, 240), kBackground);
+}
+
 TEST_F(RenderTest, RepeatingTextureScrollsWithItsOffset) {
   // Left half red, right half green, repeating.
   auto tex = Texture::make(2, 1, 0xff0000ff);
