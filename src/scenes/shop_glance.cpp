@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "art/icons.h"
@@ -178,8 +179,10 @@ void ShopGlance::refresh(Row& r, bool open) {
     if (!s.gives.empty()) set(r.gives, s.gives);
     set(r.pay, s.maxed     ? std::string("All bought")
                : s.payable ? std::string("Can buy now")
-                           : "Need " + std::to_string(s.cost - wallet::Count(keys::kWallet[size_t(
-                                                                  s.mineral)])) +
+                           // 64-bit: a tampered wallet can hold any int.
+                           : "Need " +
+                                 std::to_string(int64_t(s.cost) -
+                                                wallet::Count(keys::kWallet[size_t(s.mineral)])) +
                                  " more");
     if (r.pay)
       r.pay->color = s.payable ? style::kGood : style::kText.with_alpha(s.maxed ? 0.6f : 0.75f);
