@@ -11,15 +11,22 @@ namespace host {
 
 // ---- clips ----
 
+namespace {
+// The clip rendered on the calling thread, handed out as a finished future.
+std::shared_future<std::vector<int16_t>> made_here(const AudioClip& clip) {
+  std::promise<std::vector<int16_t>> done;
+  auto s = clip.render();
+  s.resize(clip.length, 0);  // the length promised up front
+  done.set_value(std::move(s));
+  return done.get_future().share();
+}
+}  // namespace
+
 void AudioClip::render_on_worker() const {
 #ifdef __EMSCRIPTEN__
   // The browser build has no threads: the clip is made here, on first use.
   std::call_once(started_, [this] {
-    std::promise<std::vector<int16_t>> done;
-    auto s = render();
-    s.resize(length, 0);  // the length promised up front
-    done.set_value(std::move(s));
-    rendered_ = done.get_future().share();
+    rendered_ = made_here(*this);
   });
 #else
   std::call_once(started_, [this] {
@@ -36,11 +43,7 @@ bool AudioClip::ready() const {
   if (!render) return true;
   if (render_in_place) {
     std::call_once(started_, [this] {
-      std::promise<std::vector<int16_t>> done;
-      auto s = render();
-      s.resize(length, 0);  // the length promised up front
-      done.set_value(std::move(s));
-      rendered_ = done.get_future().share();
+      rendered_ = made_here(*this);
     });
   } else {
     render_on_worker();
