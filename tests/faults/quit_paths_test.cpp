@@ -136,7 +136,7 @@ TEST(QuitSignals, EachEndsEveryCommandAsAQuitThatSaves) {
       fs::create_directories(scratch);
       std::vector<std::string> args = {verb, "--scene", "game", "--seconds", "36000",
                                        "--data-dir", dir};
-      if (std::string(verb) != "play") args.push_back("--bot");
+      // No bot: its trips to the menu would leave no field to save at the signal.
       if (std::string(verb) == "sim") args.push_back("--json");
       if (std::string(verb) == "shot") args.insert(args.end(), {"--out", png});
       Running run = Start(args, scratch);
