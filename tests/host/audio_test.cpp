@@ -154,6 +154,26 @@ std::vector<int16_t> read_wav(const std::string& path, int* channels, int* rate)
   return s;
 }
 
+// SDL's disk driver mixes without hardware, as fast as it can.
+void use_fast_disk_driver() {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+}
+
+// The game's sound through a real device whose mix is captured to `wav`; null on failure.
+host::AudioBackend* capture_to(testkit::TestGame& game, const std::string& wav) {
+  std::string error;
+  auto device = host::make_device_audio(&error, wav);
+  if (!device) {
+    ADD_FAILURE() << error;
+    return nullptr;
+  }
+  host::AudioBackend* b = device.get();
+  game.app().set_audio(std::move(device));
+  return b;
+}
+
 void wait_for_mix(const host::AudioBackend& b, double seconds) {
   for (int i = 0; i < 2000 && b.mixed_seconds() < seconds; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -162,16 +182,10 @@ void wait_for_mix(const host::AudioBackend& b, double seconds) {
 TEST(DeviceAudio, CapturedMixHasEachGroupAtItsLevelAndASilencedGroupDrops) {
   testkit::TempDir dir;
   const std::string wav = dir.file("mix.wav");
-  // SDL's disk driver mixes without hardware, as fast as it can.
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  use_fast_disk_driver();
   testkit::TestGame game(bare());
-  std::string error;
-  auto device = host::make_device_audio(&error, wav);
-  ASSERT_NE(device, nullptr) << error;
-  host::AudioBackend* b = device.get();
-  game.app().set_audio(std::move(device));
+  host::AudioBackend* b = capture_to(game, wav);
+  ASSERT_NE(b, nullptr);
   host::Mixer& mixer = game.app().mixer();
   mixer.set_parameter("MusicVolume", 0.0f);
   mixer.set_parameter("SFXVolume", -6.0206f);  // half
@@ -343,15 +357,10 @@ TEST(PeakLimiter, GivesQuietMixesBackAsTheyWereAndHoldsLoudOnesUnderTheCeiling) 
 TEST(DeviceAudio, ABusyMixStaysUnderTheCeilingInsteadOfClipping) {
   testkit::TempDir dir;
   const std::string wav = dir.file("busy.wav");
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  use_fast_disk_driver();
   testkit::TestGame game(bare());
-  std::string error;
-  auto device = host::make_device_audio(&error, wav);
-  ASSERT_NE(device, nullptr) << error;
-  host::AudioBackend* b = device.get();
-  game.app().set_audio(std::move(device));
+  host::AudioBackend* b = capture_to(game, wav);
+  ASSERT_NE(b, nullptr);
   // Eight loud voices at once, nearly in step: their sum is far past full scale.
   for (int k = 0; k < 8; ++k)
     b->start(tone_clip("loud" + std::to_string(k), 200.0f + 3.0f * float(k), 0.8f, 1.0f), 1.0f,
