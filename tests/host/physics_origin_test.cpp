@@ -23,7 +23,7 @@ using host::Entity;
 using host::RigidBody;
 using host::Vec2;
 
-using testkit::Probe;
+using testkit::ContactProbe;
 using testkit::probe;
 
 class PhysicsOriginTest : public testkit::PhysicsScene {};
@@ -80,7 +80,7 @@ TEST_F(PhysicsOriginTest, BodyLandsFarDownReportingWorldPointsBeforeOrAfterAShif
     EXPECT_EQ(fresh.origin(), c.origin);
 
     ASSERT_EQ(probe(box).hits.size(), 1u);
-    const Probe::Hit& hit = probe(box).hits[0];
+    const ContactProbe::Hit& hit = probe(box).hits[0];
     EXPECT_EQ(hit.other_entity, &ground);
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
     ASSERT_EQ(hit.points.size(), 2u);

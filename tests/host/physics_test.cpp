@@ -25,7 +25,7 @@ using host::Entity;
 using host::RigidBody;
 using host::Vec2;
 
-using testkit::Probe;
+using testkit::ContactProbe;
 using testkit::probe;
 
 class PhysicsTest : public testkit::PhysicsScene {};
@@ -475,11 +475,11 @@ TEST_F(PhysicsTest, ColliderOnAChildRidesTheParentsBodyAndBothHear) {
   Entity& pickaxe = world.create("pickaxe");
   pickaxe.set_position({0, 3});
   auto& rb = pickaxe.add<RigidBody>();
-  pickaxe.add<Probe>();
+  pickaxe.add<ContactProbe>();
   Entity& head = world.create("head", &pickaxe);
   head.set_local_position({0.5f, -1.0f});
   auto& box = head.add<BoxCollider>();
-  head.add<Probe>();
+  head.add<ContactProbe>();
   steps(100);
 
   EXPECT_EQ(box.body(), &rb);

@@ -16,7 +16,7 @@
 namespace testkit {
 
 // Records what the hooks saw; optional reactions run inside the hook.
-struct Probe : host::Component {
+struct ContactProbe : host::Component {
   struct Hit {
     std::string other;
     const host::Entity* other_entity = nullptr;  // valid while that entity lives
@@ -39,7 +39,7 @@ struct Probe : host::Component {
   }
 };
 
-inline Probe& probe(host::Entity& e) { return *e.get<Probe>(); }
+inline ContactProbe& probe(host::Entity& e) { return *e.get<ContactProbe>(); }
 
 // An entity with an optional body and a box (or circle, when radius > 0) collider, probed.
 inline host::Entity& make_collider(host::World& world, const std::string& name, host::Vec2 pos,
@@ -59,7 +59,7 @@ inline host::Entity& make_collider(host::World& world, const std::string& name, 
     c = &box;
   }
   c->is_trigger = trigger;
-  e.add<Probe>();
+  e.add<ContactProbe>();
   return e;
 }
 
