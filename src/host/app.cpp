@@ -58,6 +58,21 @@ App& App::current() {
 
 bool App::exists() { return g_current != nullptr; }
 
+bool App::set_device_settings(const DeviceSettings& s) {
+  device_ = s;
+  if (options_.data_dir.empty()) return true;  // nothing is kept on disk in this run
+  if (!device_writable_) {
+    log::error("the device settings are not saved: device.json is damaged and could not be moved aside");
+    return false;
+  }
+  std::string why;
+  if (!save_device_settings(options_.data_dir, s, &why)) {
+    log::error("the device settings are not saved: " + why);
+    return false;
+  }
+  return true;
+}
+
 App::App(const AppOptions& options) : options_(options) {
   if (g_current) throw std::logic_error("only one App may run at a time");
   g_current = this;
@@ -97,6 +112,9 @@ App::App(const AppOptions& options) : options_(options) {
         }
       }
     }
+
+    if (!options_.data_dir.empty())
+      device_ = open_device_settings(options_.data_dir, &device_writable_);
 
     random_.reseed(options_.seed);
     time_.reset();

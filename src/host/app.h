@@ -30,6 +30,7 @@
 
 #include "host/audio.h"
 #include "host/clock.h"
+#include "host/device_settings.h"
 #include "host/input.h"
 #include "host/physics.h"
 #include "host/prefs.h"
@@ -71,6 +72,10 @@ class App {
   Mixer& mixer() { return mixer_; }
   AudioBackend& audio() { return *audio_; }
   Prefs& prefs() { return prefs_; }
+  // How this device shows the game (device.json, read at start when there is a data directory).
+  const DeviceSettings& device_settings() const { return device_; }
+  // Takes `s` and keeps it in device.json; false (and logged) when it cannot be kept.
+  bool set_device_settings(const DeviceSettings& s);
   Clock& clock() { return clock_; }
   Renderer* renderer() { return renderer_.get(); }
   const AppOptions& options() const { return options_; }
@@ -142,6 +147,8 @@ class App {
   Mixer mixer_;
   std::unique_ptr<AudioBackend> audio_;
   Prefs prefs_;
+  DeviceSettings device_;
+  bool device_writable_ = true;
   Clock clock_;
   std::unique_ptr<Renderer> renderer_;
   std::vector<ScriptEvent> script_;

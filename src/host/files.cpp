@@ -16,12 +16,13 @@ std::string reason(int err) { return std::strerror(err); }
 
 }  // namespace
 
-int open_regular(const std::string& path, std::string* error) {
+int open_regular(const std::string& path, std::string* error, bool follow_links) {
   // Non-blocking, so opening a FIFO returns at once instead of waiting for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd =
+      ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW));
   if (fd < 0) {
     const int err = errno;
-    if (error) *error = reason(err);
+    if (error) *error = err == ELOOP && !follow_links ? "a link, not a regular file" : reason(err);
     errno = err;
     return -1;
   }
@@ -37,9 +38,9 @@ int open_regular(const std::string& path, std::string* error) {
 }
 
 Read read_regular(const std::string& path, size_t max_bytes, std::string* out,
-                  std::string* error) {
+                  std::string* error, bool follow_links) {
   std::string why;
-  const int fd = open_regular(path, &why);
+  const int fd = open_regular(path, &why, follow_links);
   if (fd < 0) {
     if (errno == ENOENT) return Read::Missing;
     if (error) *error = why;

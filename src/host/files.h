@@ -9,14 +9,15 @@
 
 namespace host::files {
 
-// Opens `path` for reading only when it is a regular file (links to one are fine). -1 with
-// `error` otherwise; errno is left as the failure set it (ENOENT when there is nothing).
-int open_regular(const std::string& path, std::string* error);
+// Opens `path` for reading only when it is a regular file (links to one are fine unless
+// `follow_links` is false). -1 with `error` otherwise; errno is left as the failure set it
+// (ENOENT when there is nothing).
+int open_regular(const std::string& path, std::string* error, bool follow_links = true);
 
 enum class Read { Ok, Missing, Bad };
 // Reads a whole regular file of at most `max_bytes`; Bad (with `error`) for anything else.
 Read read_regular(const std::string& path, size_t max_bytes, std::string* out,
-                  std::string* error);
+                  std::string* error, bool follow_links = true);
 
 // Writes all of `data` to `fd`; false with `error` (the system's reason) when it cannot.
 bool write_all(int fd, std::string_view data, std::string* error);

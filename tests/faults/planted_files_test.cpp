@@ -62,6 +62,10 @@ TEST(PlantedFiles, NoWriteGoesThroughALinkAndNoFifoHangsTheGame) {
       {"pickfall.log a FIFO", fifo_at("pickfall.log"), sim, {}, 0, "cannot write the log file"},
       {"window.json a FIFO", fifo_at("window.json"), play, {}, 0,
        "window.json: not a regular file; the window opens at its usual size"},
+      {"device.json a link", link_to_victim("device.json"), sim, {}, 0,
+       "device.json: a link, not a regular file; kept aside as "},
+      {"device.json a FIFO", fifo_at("device.json"), sim, {}, 0,
+       "device.json: not a regular file; kept aside as "},
       {"the font a FIFO", [](const std::string&) {}, play, {{"PICKFALL_FONT", fifo}}, 1,
        "pickfall: cannot load the font " + fifo + " (from PICKFALL_FONT): not a regular file"},
   };
