@@ -15,6 +15,7 @@
 #include "app/summary.h"
 #include "host/app.h"
 #include "host/files.h"
+#include "host/i18n.h"
 #include "host/log.h"
 #include "host/window_state.h"
 #include "scenes/scenes.h"
@@ -226,6 +227,7 @@ int run_shot(const RunOptions& o) {
   host::App& app = *h.app;
   if (int sig = host::App::quit_signal()) return 128 + sig;  // ended early: no picture
   int rc = h.script_failed ? kExitFailure : 0;
+  host::i18n::use_language(app.device_settings().language);
   renderer->draw(app.world());
   if (!renderer->save_png(o.out, &error)) {
     std::cerr << "pickfall shot: " << error << "\n";
@@ -244,6 +246,7 @@ int run_play(const RunOptions& o) {
   }
   auto app = make_app("pickfall", o, false);
   if (!app) return kExitFailure;
+  host::i18n::use_language(app->device_settings().language);
   const std::string& dir = app->options().data_dir;
   host::WindowState state;
   if (!dir.empty()) {

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "host/files.h"
+#include "host/i18n.h"
 #include "host/log.h"
 #include "host/render.h"
 #include "host/text.h"
@@ -790,7 +791,24 @@ void SdlRenderer::draw_label(const Label& label, float alpha) {
   int px = std::max(1, int(std::lround(label.font_size * fit_.scale)));
   SDL_FRect r = to_screen(label.canvas_rect(), fit_);
   int max_w = int(label.size.x * fit_.scale);
-  auto lines = layout_lines(*text_, label.text, px, label.bold, label.wrap, max_w);
+  const std::string& text = i18n::shown(label.text);
+  auto lines = layout_lines(*text_, text, px, label.bold, label.wrap, max_w);
+  if (&text != &label.text) {
+    // The English texts were sized for their boxes; a translation that runs longer is drawn
+    // smaller rather than over its neighbours.
+    const int max_h = int(label.size.y * fit_.scale);
+    auto fits = [&] {
+      if (max_w <= 0 || max_h <= 0) return true;
+      int widest = 0;
+      for (const auto& l : lines) widest = std::max(widest, text_->text_width(l, px, label.bold));
+      const int tall = text_->line_skip(px, label.bold) * int(lines.size());
+      return widest <= max_w && (lines.size() <= 1 || tall <= max_h);
+    };
+    while (px > 6 && !fits()) {
+      px = std::max(6, int(float(px) * 0.9f));
+      lines = layout_lines(*text_, text, px, label.bold, label.wrap, max_w);
+    }
+  }
   float skip = float(text_->line_skip(px, label.bold)) * sy;
   float top = r.y + r.h * 0.5f - skip * float(lines.size()) * 0.5f;
   Color rim = Color::hex(0x1b1424, c.a * 0.9f);
