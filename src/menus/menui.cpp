@@ -11,6 +11,7 @@
 #include "economy/purchase.h"
 #include "economy/ui_script.h"
 #include "host/app.h"
+#include "host/i18n.h"
 #include "host/log.h"
 #include "menus/logros_leader.h"
 #include "world/map_generator.h"
@@ -279,6 +280,18 @@ void Menui::Message(const std::string& message) {
   if (textMessage) textMessage->text = message;
   Reproducir(MessageUI, kAparecer);
   ShowPanel(PanelDelete.get(), kPanelAparecer, true);
+}
+
+void Menui::Idioma() {
+  host::App& app = host::App::current();
+  host::DeviceSettings s = app.device_settings();
+  const auto& codes = host::i18n::kLanguages;
+  auto it = std::find(codes.begin(), codes.end(), s.language);
+  s.language = std::string(it == codes.end() || it + 1 == codes.end() ? codes.front() : *(it + 1));
+  app.set_device_settings(s);  // says itself when it cannot be kept
+  const std::string shown = host::i18n::use_language(s.language);
+  host::log::info("Language: " + s.language + " (" + shown + " shown)");
+  if (languageText) languageText->text = host::i18n::language_name(s.language);
 }
 
 void Menui::OkButtonMessage() {

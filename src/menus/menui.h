@@ -45,6 +45,7 @@ class Menui : public host::Component {
   host::Ref<host::Animator> DeleteUI, PanelDelete;
   host::Ref<host::Animator> MessageUI;
   host::Ref<host::Label> textMessage;
+  host::Ref<host::Label> languageText;  // the language button's caption
   host::EntityRef UI;          // settings controls (page 1)
   host::EntityRef Stadistics;  // statistics page (page 2)
   int i = 0;
@@ -97,6 +98,9 @@ class Menui : public host::Component {
   void YesDelete();
   void Message(const std::string& message);
   void OkButtonMessage();
+  // Steps the language choice (Auto, English, Español), keeps it in the device settings and
+  // draws in it from the next frame.
+  void Idioma();
   void StadisticsFor();
 
   // Delayed second steps (run by name 0.6 s of game time later).

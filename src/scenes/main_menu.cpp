@@ -11,6 +11,7 @@
 #include "audio/audio_manager.h"
 #include "audio/audio_settings.h"
 #include "host/app.h"
+#include "host/i18n.h"
 #include "host/render.h"
 #include "menus/logros_leader.h"
 #include "menus/menui.h"
@@ -43,6 +44,7 @@ constexpr std::array<Color, 6> kColoresMenu{Color::hex(0x5fa8d3), Color::hex(0x7
 
 constexpr Vec2 kCentro{host::kCanvasWidth / 2, host::kCanvasHeight / 2};
 constexpr Vec2 kVentana{940, 1500};
+constexpr float kFilaDispositivo = -220;  // the first device row of the settings window
 
 using menu::Llamar;
 
@@ -182,7 +184,7 @@ void build_main_menu(host::World& world) {
     host::Entity& ui = hud::Node(world, "UI", &sw, {0, 0});
     hud::Text(world, "SettingsTitle", &ui, {0, -660}, {700, 90}, "SETTINGS", style::kHeading,
               style::kButton);
-    hud::Text(world, "MusicLabel", &ui, {-240, -430}, {400, 60}, "Music", style::kBody,
+    hud::Text(world, "MusicLabel", &ui, {-240, -570}, {400, 60}, "Music", style::kBody,
               style::kText, host::Align::Left);
     auto addSlider = [&](const char* name, float y) -> host::Slider& {
       host::Entity& e = hud::Node(world, name, &ui, {0, y});
@@ -190,10 +192,19 @@ void build_main_menu(host::World& world) {
       s.size = {740, 64};
       return s;
     };
-    host::Slider& music = addSlider("musicSlider", -350);
-    hud::Text(world, "SfxLabel", &ui, {-240, -210}, {400, 60}, "Effects", style::kBody,
+    host::Slider& music = addSlider("musicSlider", -495);
+    hud::Text(world, "SfxLabel", &ui, {-240, -410}, {400, 60}, "Effects", style::kBody,
               style::kText, host::Align::Left);
-    host::Slider& sfx = addSlider("sfxSlider", -130);
+    host::Slider& sfx = addSlider("sfxSlider", -335);
+    // Device rows (kept in device.json, not in the store): a label on the left, a button
+    // on the right that steps through the choices. Row y = kFilaDispositivo + n * 110.
+    hud::Text(world, "LanguageLabel", &ui, {-200, kFilaDispositivo}, {480, 60}, "Language",
+              style::kBody, style::kText, host::Align::Left);
+    host::Image& idioma = menu::Boton(
+        world, "LanguageButton", &ui, {220, kFilaDispositivo}, {340, 96}, style::kButtonAlt,
+        host::i18n::language_name(host::App::current().device_settings().language),
+        style::kBody, style::kText, Llamar(menu, &Menui::Idioma));
+    menu.languageText = host::Ref<host::Label>(idioma.entity().get_in_children<host::Label>());
     menu::Boton(world, "EstadisticasAbrir", &ui, {0, 120}, {640, 140}, style::kButtonAlt,
                 "STATISTICS", style::kBody, style::kText, Llamar(menu, &Menui::EstadisticasAbrir));
     menu::Boton(world, "SureDelete", &ui, {0, 360}, {640, 140}, style::kDanger,

@@ -1,0 +1,72 @@
+// The settings window's language row: it steps through the choices, keeps the choice in
+// device.json across a restart, and the data reset (which empties the store) leaves it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "host/app.h"
+#include "host/i18n.h"
+#include "menus/menui.h"
+#include "scenes/scenes.h"
+#include "support/harness.h"
+
+namespace {
+
+std::string slurp(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+testkit::GameOptions on_disk(const std::string& dir) {
+  testkit::GameOptions o;
+  o.data_dir = dir;
+  return o;
+}
+
+void open_settings(testkit::TestGame& game) {
+  game.load_scene(scenes::kMainMenuScene);
+  ASSERT_TRUE(game.step(2));
+  ASSERT_TRUE(game.click("SettingsAbrir"));
+  ASSERT_TRUE(game.step(30));
+}
+
+TEST(LanguageRow, TheChoiceStepsRoundIsKeptAcrossARestartAndOutlivesTheDataReset) {
+  testkit::TempDir tmp;
+  {
+    testkit::TestGame game(on_disk(tmp.path()));
+    open_settings(game);
+    EXPECT_EQ(game.label("LanguageButtonText"), "Auto");
+    const char* steps[][2] = {{"English", "en"}, {"Español", "es"}, {"Auto", "auto"},
+                              {"English", "en"}, {"Español", "es"}};
+    for (auto [caption, code] : steps) {
+      ASSERT_TRUE(game.click("LanguageButton"));
+      ASSERT_TRUE(game.step(1));
+      EXPECT_EQ(game.label("LanguageButtonText"), caption);
+      EXPECT_EQ(game.app().device_settings().language, code);
+      EXPECT_EQ(slurp(tmp.file("device.json")), std::string("{\"language\":\"") + code + "\"}\n");
+    }
+    for (const auto& e : game.app().prefs().entries())
+      EXPECT_EQ(e.key.find("anguage"), std::string::npos) << "the store holds no device setting";
+
+    ASSERT_TRUE(game.click("SureDelete"));
+    ASSERT_TRUE(game.step(30));
+    Menui* menu = game.world().find<Menui>();
+    ASSERT_TRUE(menu);
+    menu->YesDelete();
+    ASSERT_TRUE(game.step_seconds(1));
+    EXPECT_EQ(game.label("textMessage"), "Data deleted successfully");
+    EXPECT_EQ(game.app().device_settings().language, "es");
+  }
+  EXPECT_EQ(slurp(tmp.file("device.json")), "{\"language\":\"es\"}\n");
+  {
+    testkit::TestGame game(on_disk(tmp.path()));
+    EXPECT_EQ(game.app().device_settings().language, "es");
+    open_settings(game);
+    EXPECT_EQ(game.label("LanguageButtonText"), "Español");
+  }
+  host::i18n::use_language("en", {});
+}
+
+}  // namespace
