@@ -1,11 +1,11 @@
 // Label text through SDL2_ttf: font lookup, per-line texture cache, word wrapping.
 #include "host/text.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "host/files.h"
@@ -19,24 +19,34 @@ constexpr uint64_t kKeepFrames = 120;  // a line unused this long is freed
 constexpr size_t kSweepAbove = 256;    // ...once the cache holds more than this many
 constexpr int kMaxPx = 512;
 
-// Opens a font at one size from a regular file only: a FIFO named by the font variable would
+constexpr size_t kMaxFontBytes = size_t(64) << 20;
+
+// Reads a font file whole, from a regular file only: a FIFO named by the font variable would
 // otherwise hang the game on its first label.
-TTF_Font* open_font(const std::string& path, int px, std::string* error) {
+bool read_font(const std::string& path, std::string* out, std::string* error) {
   std::string why;
-  const int fd = files::open_regular(path, &why);
-  std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
-  if (!f) {
-    if (fd >= 0) ::close(fd);
-    if (error) *error = why.empty() ? "cannot open it" : why;
-    return nullptr;
+  switch (files::read_regular(path, kMaxFontBytes, out, &why)) {
+    case files::Read::Ok:
+      return true;
+    case files::Read::Missing:
+      *error = std::strerror(ENOENT);
+      return false;
+    case files::Read::Bad:
+      *error = why;
+      return false;
   }
-  SDL_RWops* rw = SDL_RWFromFP(f, SDL_TRUE);
+  return false;
+}
+
+// Opens a face at one size from the file's bytes in memory: each size and rim is a face of
+// its own, and reading the file once spares each of them thousands of small reads.
+TTF_Font* open_font(const std::string& data, int px, std::string* error) {
+  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), int(data.size()));
   if (!rw) {
-    std::fclose(f);
     if (error) *error = SDL_GetError();
     return nullptr;
   }
-  TTF_Font* font = TTF_OpenFontRW(rw, 1, px);  // closes the file itself, also on failure
+  TTF_Font* font = TTF_OpenFontRW(rw, 1, px);  // closes `rw` itself, also on failure
   if (!font && error) *error = TTF_GetError();
   return font;
 }
@@ -72,16 +82,26 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
     if (paths_[0].empty()) paths_[0] = paths_[1];
     if (paths_[1].empty()) paths_[1] = paths_[0];
   }
-  // Open one now, so a file that is missing or no font is reported before the first frame.
-  std::string why;
-  TTF_Font* probe = open_font(paths_[0], 16, &why);
-  if (!probe) {
-    error_ = "cannot load the font " + paths_[0] +
-             (embolden_ ? std::string(" (from ") + kFontEnv + ")" : std::string()) + ": " + why;
-    TTF_Quit();
-    return;
+  // Read and open them now, so a file that is missing or no font is reported before the
+  // first frame.
+  for (int i = 0; i < 2; ++i) {
+    std::string why;
+    TTF_Font* probe = nullptr;
+    if (i == 1 && paths_[1] == paths_[0]) {
+      data_[1] = data_[0];
+      continue;
+    }
+    auto data = std::make_shared<std::string>();
+    if (read_font(paths_[i], data.get(), &why)) probe = open_font(*data, 16, &why);
+    if (!probe) {
+      error_ = "cannot load the font " + paths_[i] +
+               (embolden_ ? std::string(" (from ") + kFontEnv + ")" : std::string()) + ": " + why;
+      TTF_Quit();
+      return;
+    }
+    TTF_CloseFont(probe);
+    data_[i] = std::move(data);
   }
-  TTF_CloseFont(probe);
   available_ = true;
 }
 
@@ -101,7 +121,7 @@ TTF_Font* TextCache::font(int px, bool bold, int outline_px) {
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   std::string why;
-  TTF_Font* f = open_font(paths_[bold ? 1 : 0], px, &why);
+  TTF_Font* f = open_font(*data_[bold ? 1 : 0], px, &why);
   if (!f) {
     log::error(std::string("Text: cannot open ") + paths_[bold ? 1 : 0] + ": " + why);
     available_ = false;

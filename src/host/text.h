@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -50,6 +51,7 @@ class TextCache {
   bool embolden_ = false;  // one file serves both faces: bold is drawn from the regular one
   std::string error_;
   std::string paths_[2];
+  std::shared_ptr<const std::string> data_[2];  // the files' bytes, which the faces read
   std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
   struct Entry {
     Line line;
