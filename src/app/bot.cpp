@@ -117,11 +117,13 @@ bool Bot::parse_style(const std::string& name, Style* out) {
 }
 
 bool Bot::hint_says_affordable(host::App& app) {
-  // The badge by the pause button, or a hint on the centre line that says so.
+  // The badge by the pause button, or a hint (or the centre line) that says so.
   if (Shown(app, "UpgradeReady")) return true;
-  host::Entity* e = Shown(app, "textCenter");
-  auto* label = e ? e->get<host::Label>() : nullptr;
-  std::string text = label ? label->text : std::string();
+  std::string text;
+  for (const char* line : {"Hint", "textCenter"}) {
+    host::Entity* e = Shown(app, line);
+    if (auto* label = e ? e->get<host::Label>() : nullptr) text += label->text;
+  }
   for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (text.find("afford") == std::string::npos) {
     last_hint_.clear();

@@ -74,6 +74,7 @@ std::vector<KeySpec> MakeTable() {
   t.push_back(Int(kIntersticial, 0, "games started since the last interstitial"));
   t.push_back(Float(kMusicVolume, 1.0f, "music volume 0..1"));
   t.push_back(Float(kSFXVolume, 1.0f, "effects volume 0..1"));
+  t.push_back(Int(kHints, 0, "first-dive hints learned, bits: 1 drag, 2 panel, 4 abilities"));
   return t;
 }
 

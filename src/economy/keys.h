@@ -77,6 +77,7 @@ inline constexpr const char* kRewardTnt = "tnt";
 inline constexpr const char* kIntersticial = "Intersticial";
 inline constexpr const char* kMusicVolume = "MusicVolume";
 inline constexpr const char* kSFXVolume = "SFXVolume";
+inline constexpr const char* kHints = "Hints";  // first-dive hints already learned
 
 // Pattern keys.
 std::string Bloque(int kind);                   // "Bloque" + kind, kind 0..50

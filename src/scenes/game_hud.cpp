@@ -7,11 +7,13 @@
 #include "economy/ui_manager.h"
 #include "economy/ui_script.h"
 #include "host/ui_feedback.h"
+#include "scenes/first_dive_hints.h"
 #include "scenes/hud_anchor.h"
 #include "scenes/hud_parts.h"
 #include "scenes/tiers.h"
 #include "scenes/hud_widgets.h"
 #include "scenes/scenes.h"
+#include "scenes/shop_glance.h"
 #include "scenes/statics.h"
 #include "scenes/style.h"
 #include "scenes/world_content.h"
@@ -36,6 +38,10 @@ constexpr float kAbilityY = 1920.0f - style::kBannerHeight - 205.0f;
 constexpr float kAbilitySize = 176.0f;
 constexpr float kAbilityCaptionFont = 30.0f;  // "Duplicate" fits the button
 constexpr float kCenterMessageY = 1180.0f;
+// The first dive's hints: above the centre message, below the pickaxe's lowest line, so a
+// hint and an ability's message can both be read.
+constexpr float kHintY = 990.0f;
+constexpr host::Vec2 kHintSize{940.0f, 124.0f};
 
 // An ability button shows whether it can fire: its icon is dimmed while the bar fills, and
 // the button pulses once the moment the bar is full.
@@ -55,17 +61,6 @@ class AbilityReady : public host::Component {
  private:
   static constexpr float kDimmed = 0.5f;
   bool full_ = false;
-};
-
-// A player who has never gathered a mineral is told the one thing the screen does not show.
-class FirstDiveHint : public host::Component {
- public:
-  static constexpr const char* kHint = "Drag to catch the falling gems!";
-  void OnStartup() override {
-    for (const char* k : keys::kLifetime)
-      if (host::prefs().get_int(k, 0) != 0) return;
-    if (auto* ui = entity().get<UIScript>()) ui->MostrarTextoPowerUp(kHint);
-  }
 };
 
 void BuildWallet(host::World& w, UIScript& ui, UIManager& targets, host::Entity* hudRoot) {
@@ -150,6 +145,25 @@ void BuildAbilities(host::World& w, UIScript& ui, GameScene& scene, host::Entity
   }
 }
 
+void BuildHints(host::World& w, GameScene& scene, UIScript& ui, host::Entity& hudRoot) {
+  host::Entity& line = Node(w, "HintLine", &hudRoot, {540.0f, kHintY});
+  auto& fade = line.add<host::Widget>();
+  fade.size = kHintSize;
+  hud::Panel(w, "HintFondo", &line, {0.0f, 0.0f}, kHintSize, style::kInk.with_alpha(0.72f), 30.0f,
+             3.0f, style::kButton.with_alpha(0.8f))
+      .catches_input = false;
+  host::Label& text = Text(w, "Hint", &line, {0.0f, 0.0f}, kHintSize - host::Vec2{40.0f, 12.0f},
+                           "", style::kSmall, style::kButton);
+  text.wrap = true;
+  auto& hints = hudRoot.add<FirstDiveHints>();
+  hints.line = &fade;
+  hints.label = &text;
+  if (scene.glance) hints.badge = scene.glance->badge;
+  hints.panel = host::EntityRef(scene.panel);
+  hints.bars = {ui.TNTFill, ui.BigFill, ui.FastFill, ui.SplitterFill};
+  line.set_active(false);
+}
+
 }  // namespace
 
 void build_game_hud(host::World& world, GameScene& scene) {
@@ -160,7 +174,6 @@ void build_game_hud(host::World& world, GameScene& scene) {
   audio.group = &host::Mixer::sfx();
   hudRoot.add<GameSceneStart>();  // the scene's statics start just before the HUD does
   UIScript& ui = hudRoot.add<UIScript>();
-  hudRoot.add<FirstDiveHint>();
   ui.audioSource = &audio;
   ui.clipUpgrade = art::sound("upgrade");
   ui.clipWrong = art::sound("wrong");
@@ -205,6 +218,7 @@ void build_game_hud(host::World& world, GameScene& scene) {
   }
   build_hud_panel(world, scene, ui);
   build_hud_pickups(world, scene, ui);
+  BuildHints(world, scene, ui, hudRoot);
 
   // The pickaxe charges its own two tiers; it shows their next price on these labels.
   if (ui.playerScript) {

@@ -132,20 +132,5 @@ TEST_F(Feedback, AHitJoltsTheBlocksSpriteButNeverItsCollider) {
   EXPECT_LT(sprite->color.r, 1.0f) << "the damage stays shown";
 }
 
-class ReturningPlayer : public GameSceneTest {
- protected:
-  void Seed(host::Prefs& p) override { p.set_int(keys::kRubi2, 3); }
-};
-
-TEST_F(Feedback, ANewPlayerIsToldToDragForTheGems) {
-  game.step_seconds(2.0);
-  EXPECT_EQ(ui().textCenter->text, "Drag to catch the falling gems!");
-}
-
-TEST_F(ReturningPlayer, IsNotToldAgain) {
-  game.step_seconds(2.0);
-  EXPECT_EQ(ui().textCenter->text, "");
-}
-
 }  // namespace
 }  // namespace economy_test

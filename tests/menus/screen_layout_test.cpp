@@ -108,16 +108,16 @@ bool Overlap(const host::Rect& a, const host::Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// The centre message, the effect's countdown row and an achievement toast are all up during a
-// dive: none of them may cover the counters, and the message never the pickaxe, wherever its
-// bounces take it.
+// The centre message, a first-dive hint, the effect's countdown row and an achievement toast
+// are all up during a dive: none of them may cover the counters or one another, and neither
+// the message nor the hint the pickaxe, wherever its bounces take it.
 TEST_F(ScreenLayoutTest, MessagesKeepOffThePickaxeAndTheCounters) {
   host::TextCache text(nullptr);
   ASSERT_TRUE(text.available()) << "DejaVu Sans is needed to measure text";
   game.load_scene(scenes::kGameScene);
   game.step(5);
   ASSERT_TRUE(UIScript::instancia);
-  UIScript::instancia->MostrarTextoPowerUp("Drag to catch the falling gems!");
+  UIScript::instancia->MostrarTextoPowerUp("Multiply the damage!");
   host::services_screens::unlock_toast(game.world(), "Reach a depth of 1000");
   PowerUps* panel = nullptr;
   for (PowerUps* p : game.world().find_all<PowerUps>())
@@ -134,17 +134,20 @@ TEST_F(ScreenLayoutTest, MessagesKeepOffThePickaxeAndTheCounters) {
     return w ? w->canvas_rect() : host::Rect{};
   };
   const host::Rect counters = rect("Monedero"), pause = rect("AppearPanel");
-  for (const char* over : {"textCenter", "EfectoActivo", "TextTimer", "PlatformToast"}) {
+  for (const char* over :
+       {"textCenter", "HintLine", "EfectoActivo", "TextTimer", "PlatformToast"}) {
     EXPECT_FALSE(Overlap(rect(over), counters)) << over << " covers the counters";
     EXPECT_FALSE(Overlap(rect(over), pause)) << over << " covers the pause button";
   }
   EXPECT_FALSE(Overlap(rect("PlatformToast"), rect("textCenter")));
+  EXPECT_FALSE(Overlap(rect("PlatformToast"), rect("HintLine")));
+  EXPECT_FALSE(Overlap(rect("HintLine"), rect("textCenter")));
   for (const std::string& m : Misfits(text, "Panel")) ADD_FAILURE() << m;
 
   // The pickaxe's sprite, on the canvas, over ten seconds of falling and bouncing.
   host::Entity* pico = game.world().find_with_tag("Player");
   ASSERT_TRUE(pico);
-  const host::Rect message = rect("textCenter");
+  const host::Rect message = rect("textCenter"), hint = rect("HintLine");
   for (int f = 0; f < 600; ++f) {
     game.step(1);
     host::Camera* cam = host::Camera::main();
@@ -157,6 +160,7 @@ TEST_F(ScreenLayoutTest, MessagesKeepOffThePickaxeAndTheCounters) {
         cam->world_to_screen(pico->position() + host::Vec2{half.x, -half.y}));
     const host::Rect at{a.x, a.y, b.x - a.x, b.y - a.y};
     ASSERT_FALSE(Overlap(at, message)) << "frame " << f << ": the message covers the pickaxe";
+    ASSERT_FALSE(Overlap(at, hint)) << "frame " << f << ": the hint covers the pickaxe";
   }
 }
 
