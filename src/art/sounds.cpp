@@ -224,6 +224,15 @@ std::map<std::string, Recipe> recipes() {
                     add_tone(b, 0.21f, {.wave = Wave::Square, .freq = midi_hz(84), .length = 0.3f,
                                         .decay = 0.1f, .gain = 0.25f, .lowpass = 3000});
                   }, 0.6f};
+  // A depth milestone: a rising fanfare over a held chord, longer than a purchase.
+  r["milestone"] = {[](Buffer& b) {
+                      const float notes[] = {67, 72, 76, 79, 84};
+                      for (int i = 0; i < 5; ++i)
+                        bell(b, 0.09f * float(i), midi_hz(notes[i]), 0.5f, 0.45f);
+                      for (float n : {72.0f, 76.0f, 79.0f})
+                        add_tone(b, 0.45f, {.wave = Wave::Triangle, .freq = midi_hz(n),
+                                            .length = 0.6f, .decay = 0.35f, .gain = 0.3f});
+                    }, 0.6f};
   r["wrong"] = {[](Buffer& b) {
                   for (int i = 0; i < 2; ++i) {
                     float at = 0.15f * i;

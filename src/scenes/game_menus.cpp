@@ -11,6 +11,7 @@
 #include "host/audio.h"
 #include "menus/menui.h"
 #include "menus/upgrade_bar.h"
+#include "scenes/depth_milestone.h"
 #include "scenes/hud_anchor.h"
 #include "scenes/hud_parts.h"
 #include "scenes/hud_widgets.h"
@@ -162,6 +163,10 @@ void BarraProfundidad(host::World& w, GameScene& scene) {
   barra.fill = host::FillMethod::Horizontal;
   barra.set_fill_amount(0);
   barra.catches_input = false;
+  // Flashes when a milestone is reached, under the texts.
+  host::Image& flash = hud::Panel(w, "DepthBarFlash", &root, {0, 0}, {940, 60},
+                                  style::kText.with_alpha(0), 30);
+  flash.catches_input = false;
   host::Label& pct = hud::Text(w, "percent", &root, {0, 0}, {900, 56}, "0%", style::kSmall,
                                style::kText);
   // What the percent measures and where it is heading, at the bar's two ends.
@@ -174,6 +179,19 @@ void BarraProfundidad(host::World& w, GameScene& scene) {
   bar.progressBar = host::Ref<host::Image>(&barra);
   bar.percent = host::Ref<host::Label>(&pct);
   bar.siguienteMeta = host::Ref<host::Label>(&meta);
+
+  host::Label& mensaje = hud::Text(w, "DepthMilestone", &root, {0, 392}, {900, 90}, "",
+                                   style::kHeading, style::kButton);
+  auto& hito = root.add<DepthMilestone>();
+  hito.bar = host::Ref<UpgradeBar>(&bar);
+  hito.flash = host::Ref<host::Image>(&flash);
+  hito.message = host::Ref<host::Label>(&mensaje);
+  auto& audio = root.add<host::AudioSource>();
+  audio.group = &host::Mixer::sfx();
+  hito.audio = host::Ref<host::AudioSource>(&audio);
+  hito.chime = art::sound("milestone");
+  // The message: the milestone reached, under the wallet strip and the effect's timer row.
+  mensaje.entity().set_active(false);
 }
 
 }  // namespace
@@ -201,6 +219,9 @@ void build_game_menus(host::World& world, GameScene& scene) {
   if (scene.generator && scene.generator->get<MapGenerator>()) GiveBallTemplates(m);
 
   Pestanas(world, scene, m);
+  if (scene.glance) scene.glance->opened = [ref = host::Ref<Menui>(&m)] {
+    if (ref) ref->ButtonUpgrades();
+  };
   if (scene.page_shop) PaginaTienda(world, scene.page_shop, m, scene.glance);
   BarraProfundidad(world, scene);
   m.Transition = host::Ref<host::Animator>(&menu::Transicion(world, scene.canvas));

@@ -8,10 +8,12 @@
 #include "economy/mineral_pooler.h"
 #include "economy/minerals.h"
 #include "economy/ui_script.h"
+#include "host/app.h"
 #include "host/audio.h"
 #include "host/physics.h"
 #include "host/render.h"
 #include "host/summary_fields.h"
+#include "host/ui.h"
 #include "scenes/hud_parts.h"
 #include "scenes/layers.h"
 #include "scenes/moved_trigger.h"
@@ -41,6 +43,39 @@ void BuildPickup(host::Entity& e, int mineral) {
   m.emerald = mineral == 4;
   m.sonidoRecoleccion = art::sound(std::string("collect_") + keys::kWallet[size_t(mineral)]);
 }
+
+// A missed gem rises with the shaft until the upper limit, at the screen's top edge, takes it
+// back to its pool; on the way it passes under the counters, where it can no longer be caught
+// and would line the top edge. It fades out as it nears the wallet strip. Drawn only: where a
+// pickup is and when it goes are the pickup's own.
+class PickupHudFade : public host::Component {
+ public:
+  host::Ref<host::Widget> strip;  // the wallet strip
+  static constexpr float kBand = 160.0f;  // canvas pixels below the strip over which gems fade
+
+  void OnLateFrame() override {
+    auto* pooler = entity().get<MineralPooler>();
+    host::Camera* cam = host::Camera::main();
+    if (!pooler || !cam || !strip) return;
+    const host::Rect r = strip->canvas_rect();
+    const float bottom = r.y + r.h;
+    const host::Ui& ui = host::ui();
+    for (const auto& type : pooler->minerales)
+      for (const host::EntityRef& ref : type.pool) {
+        host::Entity* e = ref.get();
+        if (!e || !e->active()) continue;
+        auto* sprite = e->get<host::Sprite>();
+        auto* m = e->get<Minerals>();
+        if (!sprite || !m) continue;
+        float a = 1.0f;
+        if (!m->isDisappearing) {
+          const float y = ui.screen_to_canvas(cam->world_to_screen(e->position())).y;
+          a = host::clamp01((y - bottom) / kBand);
+        }
+        sprite->color.a = a;
+      }
+  }
+};
 
 }  // namespace
 
@@ -81,6 +116,8 @@ void build_hud_pickups(host::World& w, GameScene& /*scene*/, UIScript& ui) {
     type.plantilla = &templates[size_t(i)];
     pooler.minerales.push_back(std::move(type));
   }
+  if (host::Entity* strip = w.find_by_name("Monedero"))
+    poolerEntity.add<PickupHudFade>().strip = strip->get<host::Widget>();
   // For long runs: a pool only grows while more pickups are out at once than it holds.
   host::add_summary_field("pools", [](host::Json& v) {
     if (MineralPooler* p = MineralPooler::instancia.get()) {

@@ -22,6 +22,7 @@ constexpr const char* kBalls[5] = {keys::kSnowBall, keys::kDirtBall, keys::kSton
                                    keys::kMagmaBall, keys::kTNTBall};
 constexpr float kCheckEvery = 0.5f;  // real seconds between badge checks while the panel is shut
 constexpr float kShadeAlpha = 0.5f;
+constexpr float kSparkRise = 0.3f;  // of a spark's speed that goes up or down
 
 std::string OneDecimal(float v) {
   char buf[16];
@@ -197,6 +198,7 @@ void ShopGlance::refresh(Row& r, bool open) {
 
 void ShopGlance::OnFrame() {
   const bool open = window && window->active();
+  if (open && !was_open_ && opened) opened();
   if (open) {
     for (int i = 0; i < 5; ++i)
       if (wallet[size_t(i)]) {
@@ -234,15 +236,18 @@ void ShopGlance::celebrate(Row& r, const State& s) {
   for (int k = 0; k < kSparks; ++k) {
     const float a = 6.2831853f * float(k) / float(kSparks) + 0.3f;
     const float speed = 420.0f + 120.0f * float(k % 3);
+    // Flat: they fan out sideways along the row instead of over the rows above and below.
     host::Image& spark = hud::Panel(w, "Chispa", &burst, {0.0f, 0.0f}, {18.0f, 18.0f},
                                     k % 2 ? style::kButton : style::kText, 9.0f);
     spark.catches_input = false;
     b.sparks.push_back({host::EntityRef(&spark.entity()),
-                        host::Vec2{std::cos(a) * speed, std::sin(a) * speed}});
+                        host::Vec2{std::cos(a) * speed, std::sin(a) * speed * kSparkRise}});
   }
-  host::Label& text = hud::Text(w, "BurstText", &burst, {0.0f, -70.0f}, {300.0f, 60.0f},
+  // Over the price button, in cream: the gold of the button would swallow gold text.
+  host::Label& text = hud::Text(w, "BurstText", &burst, {0.0f, PurchaseBurst::kTextFrom},
+                                {300.0f, 60.0f},
                                 s.maxed ? "MAX!" : "Level " + std::to_string(s.level) + "!",
-                                style::kBody, style::kButton);
+                                style::kBody, style::kText);
   b.text = &text;
   if (r.level) host::WidgetFeedback::Pulse(r.level->entity(), style::kFlashDone);
 }
@@ -257,7 +262,7 @@ void PurchaseBurst::OnFrame() {
       if (auto* img = e->get<host::Image>()) img->color.a = 1.0f - t;
     }
   if (text) {
-    text->entity().set_local_position(host::Vec2{0.0f, -70.0f - 90.0f * t});
+    text->entity().set_local_position(host::Vec2{0.0f, kTextFrom + (kTextTo - kTextFrom) * t});
     text->color.a = t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;
   }
   if (age >= kSeconds) entity().destroy();

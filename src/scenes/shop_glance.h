@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class ShopGlance : public host::Component {
   std::array<host::Ref<host::Label>, 5> wallet;
   host::EntityRef window;  // the panel window; open while active
   host::EntityRef badge;   // "an upgrade is affordable", by the pause button
+  // Run the frame the panel opens: a player opening it expects the upgrades, not the tab a
+  // reward was last taken from.
+  std::function<void()> opened;
 
   void OnStartup() override;
   void OnFrame() override;
@@ -58,14 +62,16 @@ class ShopGlance : public host::Component {
   float next_check_ = 0.0f;
 };
 
-// A few sparks flying out of a widget and the new level rising over it, in real time (the
-// open panel holds game time still).
+// A few sparks fanning out of a widget and the new level rising over it, in real time (the
+// open panel holds game time still); both stay within the offer's own row.
 class PurchaseBurst : public host::Component {
  public:
   std::vector<std::pair<host::EntityRef, host::Vec2>> sparks;  // spark, its velocity
   host::Ref<host::Label> text;
   float age = 0.0f;
   static constexpr float kSeconds = 0.9f;
+  // The text rises over the button, from its middle to its top edge (the button is 124 high).
+  static constexpr float kTextFrom = 10.0f, kTextTo = -36.0f;
   void OnFrame() override;
 };
 

@@ -112,6 +112,31 @@ TEST_F(Pickups, DroppedAboveTheUpperLimitGoesBackToItsPoolUncounted) {
   EXPECT_EQ(prefs().get_int(keys::kEsmeralda), 0);
 }
 
+// A missed gem fades as it rises under the counters, and only its picture does: it stays where
+// the rules keep it until the upper limit takes it. One flying to its counter stays lit.
+TEST_F(Pickups, AMissedGemFadesUnderTheCountersWhereItStillRests) {
+  host::Entity* strip = named("Monedero");
+  ASSERT_TRUE(strip);
+  const host::Rect r = strip->get<host::Widget>()->canvas_rect();
+  host::Camera* cam = host::Camera::main();
+  auto world_at = [&](float canvas_y) {
+    const host::Vec2 screen = game.app().ui().canvas_to_screen({900.0f, canvas_y});
+    return cam->screen_to_world(screen);
+  };
+  Minerals& under = Drop(world_at(r.y + r.h + 10.0f));
+  Minerals& below = Drop(InView());
+  game.step_seconds(0.3);
+  auto alpha = [](Minerals& m) { return m.entity().get<host::Sprite>()->color.a; };
+  EXPECT_LT(alpha(under), 0.2f);
+  EXPECT_TRUE(under.entity().active()) << "still there, as the rules keep it";
+  EXPECT_NEAR(under.entity().position().y, under.startPosition.y, 0.2f) << "bobbing in place";
+  EXPECT_FLOAT_EQ(alpha(below), 1.0f);
+
+  under.StartFlight();
+  game.step(2);
+  EXPECT_FLOAT_EQ(alpha(under), 1.0f) << "a gem flying home is seen to arrive";
+}
+
 TEST_F(Pickups, PoolGrowsWhenAllAreOutAndReusesAfterwards) {
   auto& pools = MineralPooler::instancia->minerales;
   auto pool = [&]() -> std::vector<host::EntityRef>& {

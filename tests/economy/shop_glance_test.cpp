@@ -53,8 +53,35 @@ TEST_F(ShopGlanceTest, OffersShowLevelPayNowAndWhatTheNextTierGives) {
   EXPECT_EQ(label("picoButtonLevel"), "Lv 2/5");
   EXPECT_EQ(label("PanelRubi"), "0");
   EXPECT_EQ(label("BurstText"), "Level 2!");
+  // The new level rises over its own price button and never over the rows around it.
+  for (int f = 0; f < 50 && named("BurstText"); ++f) {
+    const host::Rect row = named("FilaPickaxe")->get<host::Widget>()->canvas_rect();
+    const host::Rect t = named("BurstText")->get<host::Widget>()->canvas_rect();
+    ASSERT_TRUE(t.y >= row.y && t.y + t.h <= row.y + row.h && t.x >= row.x &&
+                t.x + t.w <= row.x + row.w)
+        << "frame " << f << ": the level text leaves its row ";
+    game.step(1);
+  }
   game.step_seconds(1.5);
   EXPECT_EQ(named("BurstText"), nullptr) << "the celebration clears itself, panel still open";
+}
+
+TEST_F(ShopGlanceTest, ThePanelOpensOnTheUpgradesWhateverTabWasLastUsed) {
+  for (const char* last : {"ButtonPowerUps", "ButtonShop"}) {
+    SCOPED_TRACE(last);
+    ASSERT_TRUE(game.click("AppearPanel"));
+    ASSERT_TRUE(game.click(last));
+    ASSERT_FALSE(shown("UUpgrades"));
+    ASSERT_TRUE(game.click("HiddenPanel"));
+    game.step_seconds(0.5);
+    ASSERT_TRUE(game.click("AppearPanel"));
+    game.step(2);
+    EXPECT_TRUE(shown("UUpgrades"));
+    EXPECT_FALSE(shown("SShop"));
+    EXPECT_FALSE(shown("PPowerUps"));
+    ASSERT_TRUE(game.click("HiddenPanel"));
+    game.step_seconds(0.5);
+  }
 }
 
 TEST(ShopGlanceState, ReadsEachOfferFromTheStore) {

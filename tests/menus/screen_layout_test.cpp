@@ -135,7 +135,7 @@ TEST_F(ScreenLayoutTest, MessagesKeepOffThePickaxeAndTheCounters) {
   };
   const host::Rect counters = rect("Monedero"), pause = rect("AppearPanel");
   for (const char* over :
-       {"textCenter", "HintLine", "EfectoActivo", "TextTimer", "PlatformToast"}) {
+       {"textCenter", "HintLine", "DepthMilestone", "EfectoActivo", "TextTimer", "PlatformToast"}) {
     EXPECT_FALSE(Overlap(rect(over), counters)) << over << " covers the counters";
     EXPECT_FALSE(Overlap(rect(over), pause)) << over << " covers the pause button";
   }
