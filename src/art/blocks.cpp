@@ -2,8 +2,11 @@
 // strata bands, crystal facets, lava cracks, ore flecks).
 #include "art/blocks.h"
 
+#include <array>
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "art/palette.h"
 #include "art/pixel.h"
@@ -16,24 +19,51 @@ constexpr int N = kBlockTexels;
 
 uint32_t opaque(uint32_t hex) { return rgb(hex & 0xffffff); }
 
-// Ore flecks: small clusters at seeded spots, each with a bright corner pixel. A mineral's
-// flecks take its three palette shades, so the ore reads as the gem it drops.
+// Ore flecks, one small stamp per mineral in the shape of its gem (d dark, m mid, l light, '.'
+// keeps the rock), so a vein reads as the gem it drops without its colour: copper nuggets,
+// ruby triangles, gold streaks, diamond sparkles and upright emerald prisms.
+struct Fleck {
+  int count;  // stamps per block, one per quarter of the face
+  std::vector<std::string> rows;
+};
+const std::array<Fleck, 5>& flecks() {
+  static const std::array<Fleck, 5> f{{
+      {3, {".ll.", "llmm", "mmmd", ".dd."}},
+      {3, {"..l..", ".lmd.", "lmmmd", "ddddd"}},
+      {3, {".llmm.", "lmmmmd", ".dddd."}},
+      {2, {"..l..", ".lmd.", "lmmmd", ".mdd.", "..d.."}},
+      {3, {"lm", "lm", "md", "md", "dd"}},
+  }};
+  return f;
+}
+
+// A colour that matches no mineral gets the copper nugget in shades made from it.
 void add_ore(host::Texture& t, uint32_t ore, uint32_t seed) {
-  uint32_t c = opaque(ore), dark = shade(c, 0.62f), hi = mix(c, rgb(0xffffff), 0.55f);
-  for (const style::pal::Shades& m : style::pal::kMineral)
-    if (m.mid == (ore & 0xffffff)) {
-      dark = rgb(m.dark);
-      hi = rgb(m.light);
+  const uint32_t c = opaque(ore);
+  uint32_t dark = shade(c, 0.62f), hi = mix(c, rgb(0xffffff), 0.55f);
+  size_t kind = 0;
+  for (size_t i = 0; i < style::pal::kMineral.size(); ++i)
+    if (style::pal::kMineral[i].mid == (ore & 0xffffff)) {
+      dark = rgb(style::pal::kMineral[i].dark);
+      hi = rgb(style::pal::kMineral[i].light);
+      kind = i;
     }
-  for (int k = 0; k < 5; ++k) {
-    int cx = 2 + int(hash_noise(k, 17, seed) * 11.0f);
-    int cy = 2 + int(hash_noise(k, 29, seed) * 11.0f);
-    t.at(cx, cy) = c;
-    t.at(cx + 1, cy) = c;
-    t.at(cx, cy + 1) = dark;
-    t.at(cx + 1, cy + 1) = c;
-    if (hash_noise(k, 41, seed) > 0.4f && cx + 2 < N - 1) t.at(cx + 2, cy + 1) = dark;
-    t.at(cx, cy) = hi;
+  const Fleck& f = flecks()[kind];
+  const int h = int(f.rows.size()), w = int(f.rows[0].size());
+  // The face inside the bevel splits into four 6 x 6 quarters; the seed picks which quarters
+  // hold a stamp and where in its quarter, so stamps never run into one another.
+  const int first = int(hash_noise(3, 11, seed) * 4.0f);
+  for (int k = 0; k < f.count; ++k) {
+    const int q = f.count == 2 ? (k ? first ^ 3 : first) : (first + k) % 4;  // two: corners
+    const int room_x = 6 - w, room_y = 6 - h;
+    const int x0 = 2 + (q % 2) * 6 + int(hash_noise(k, 17, seed) * float(room_x + 1) * 0.999f);
+    const int y0 = 2 + (q / 2) * 6 + int(hash_noise(k, 29, seed) * float(room_y + 1) * 0.999f);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const char p = f.rows[size_t(y)][size_t(x)];
+        if (p == '.') continue;
+        t.at(x0 + x, y0 + y) = p == 'd' ? dark : p == 'l' ? hi : c;
+      }
   }
 }
 

@@ -30,31 +30,108 @@ constexpr std::array<Gem, 5> kGems{{MakeGem(0, "cobre"), MakeGem(1, "rubi"), Mak
                                     MakeGem(3, "diamante"), MakeGem(4, "esmeralda")}};
 constexpr uint32_t kOutline = rgb(pal::kInk);
 
-// A faceted gem, 16 x 16: d dark, m mid, l light, o outline.
-const std::vector<std::string> kGemRows = {
-    "................",
-    ".....oooooo.....",
-    "....olllmmmo....",
-    "...ollmmmmmdo...",
-    "..olmmmmmmmmdo..",
-    ".oooooooooooooo.",
-    ".olllmmmmmmmddo.",
-    "..ollmmmmmmddo..",
-    "...olmmmmmmdo...",
-    "....olmmmmdo....",
-    ".....olmmdo.....",
-    "......olddo.....",
-    ".......odo......",
-    "........o.......",
-    "................",
-    "................",
-};
+// The five gems, 16 x 16, in wallet order: d dark, m mid, l light, o outline. Each has its own
+// outline and marking, so they tell apart without their colours (dimmed, or to a colour-blind
+// eye): a pitted nugget, a trillion with an inner triangle, a stamped ingot, a brilliant with
+// its girdle and keel, a tall step-cut with a nested frame.
+const std::array<std::vector<std::string>, 5> kGemRows{{
+    {
+        "................",
+        "................",
+        ".....oooo.......",
+        "....ollllooo....",
+        "...ollmmmllmo...",
+        "..olmmdmmmmmdo..",
+        "..olmmmmmmdmdo..",
+        "..olmmmmmmmmdo..",
+        "..olmdmmmmmddo..",
+        "..ommmmmdmmmdo..",
+        "..ommmmmmmmddo..",
+        "...oddmmmmddo...",
+        "....oodddddo....",
+        "......oooo......",
+        "................",
+        "................",
+    },
+    {
+        "................",
+        ".......oo.......",
+        "......olmo......",
+        "......olmo......",
+        ".....ollmdo.....",
+        ".....olmmdo.....",
+        "....ollmmmdo....",
+        "....olmmmmdo....",
+        "...ollmddmmdo...",
+        "...olmdlldmdo...",
+        "..olmdlllldmdo..",
+        "..olmddddddmdo..",
+        ".ollmmmmmmmmmdo.",
+        ".oddddddddddddo.",
+        ".oooooooooooooo.",
+        "................",
+    },
+    {
+        "................",
+        "................",
+        "................",
+        "................",
+        "....oooooooo....",
+        "...ollllllllo...",
+        "..ollllllllllo..",
+        ".oooooooooooooo.",
+        "olmmmmddddmmmmdo",
+        "olmmmmdlldmmmddo",
+        "olmmmmmmmmmmmddo",
+        "oddddddddddddddo",
+        "oooooooooooooooo",
+        "................",
+        "................",
+        "................",
+    },
+    {
+        "................",
+        ".....oooooo.....",
+        "....olllmmmo....",
+        "...ollmmmmmdo...",
+        "..olmmmmmmmmdo..",
+        ".oooooooooooooo.",
+        ".olllmmdmmmmddo.",
+        "..ollmmdmmmddo..",
+        "...olmmdmmmdo...",
+        "....olmdmmdo....",
+        ".....oldmdo.....",
+        "......olddo.....",
+        ".......odo......",
+        "........o.......",
+        "................",
+        "................",
+    },
+    {
+        "................",
+        ".....oooooo.....",
+        "....ollllllo....",
+        "...olddddddmo...",
+        "...oldlllldmo...",
+        "...oldlmmmdmo...",
+        "...oldlmmmdmo...",
+        "...oldlmmmdmo...",
+        "...oldlmmmdmo...",
+        "...oldlmmmdmo...",
+        "...oldmmmmdmo...",
+        "...olddddddmo...",
+        "...olmmmmmmdo...",
+        "....odddddddo...",
+        ".....oooooo.....",
+        "................",
+    },
+}};
 
 host::TexturePtr GemFrame(int mineral, int glint) {
   const Gem& g = kGems[size_t(std::clamp(mineral, 0, 4))];
   std::map<char, uint32_t> colours{{'o', kOutline}, {'d', g.dark}, {'m', g.mid},
                                    {'l', g.light}, {'w', rgb(pal::kWhite)}};
-  auto rows = kGemRows;
+  auto rows = kGemRows[size_t(std::clamp(mineral, 0, 4))];
   // The glint: a white diagonal that sweeps across the gem.
   if (glint >= 0)
     for (int y = 0; y < 16; ++y)

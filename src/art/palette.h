@@ -33,16 +33,19 @@ constexpr std::array<uint32_t, 7> kTntBand{0xf2e8d0, 0xf2d26a, 0xf29a3a, 0xe85a5
 
 // Minerals in wallet order (copper, ruby, gold, diamond, emerald): the same three shades on
 // the ore flecks in the rock, the pickups, the HUD counters, the price tags and the pickaxe
-// head of the tier each one buys.
+// head of the tier each one buys. Besides their hues the mids keep their lightness apart
+// (ruby darkest, then copper, emerald, gold, diamond palest), and ruby leans to crimson, away
+// from copper's orange, so no two merge to a red-green or blue-yellow colour-blind eye
+// (docs/accessibility.md); the gems' shapes tell them apart too.
 struct Shades {
   uint32_t dark, mid, light;
 };
 constexpr std::array<Shades, 5> kMineral{{
-    {0x7a3b1d, 0xd9824a, 0xf4b07a},
-    {0x7d0f24, 0xe0344c, 0xff8a9b},
+    {0x6e3212, 0xc86a30, 0xf4b07a},
+    {0x6a0a2e, 0xc41c5c, 0xff86ad},
     {0x8a5a00, 0xf5c842, 0xfff089},
-    {0x2a6f96, 0x7fe8f5, 0xe6fbff},
-    {0x0e6b36, 0x3fd67a, 0xa6f5c2},
+    {0x2e7ea6, 0xb4f2fc, 0xf2feff},
+    {0x0e6b36, 0x3ccf7a, 0xa6f5c2},
 }};
 }  // namespace pal
 

@@ -21,7 +21,6 @@ namespace {
 constexpr const char* kBalls[5] = {keys::kSnowBall, keys::kDirtBall, keys::kStoneBall,
                                    keys::kMagmaBall, keys::kTNTBall};
 constexpr float kCheckEvery = 0.5f;  // real seconds between badge checks while the panel is shut
-constexpr float kShadeAlpha = 0.5f;
 constexpr float kSparkRise = 0.3f;  // of a spark's speed that goes up or down
 
 std::string OneDecimal(float v) {
@@ -152,8 +151,7 @@ void ShopGlance::add(Offer offer, int ball, host::Entity& row, host::Image& butt
   r.pay = &pay;
   // Dims the button while the wallet cannot pay; presses go through to the button.
   host::Image& shade = hud::Panel(w, name + "Shade", &button.entity(), {0.0f, 0.0f}, button.size,
-                                  host::Color{0.08f, 0.05f, 0.12f, kShadeAlpha},
-                                  button.corner_radius);
+                                  kUnpayableShade, button.corner_radius);
   shade.catches_input = false;
   shade.entity().set_active(false);
   r.shade = &shade;

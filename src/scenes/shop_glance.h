@@ -16,6 +16,10 @@
 
 namespace scenes {
 
+// The veil over a price button the wallet cannot pay yet: the button and its gem show through
+// at half strength.
+inline constexpr host::Color kUnpayableShade{0.08f, 0.05f, 0.12f, 0.5f};
+
 class ShopGlance : public host::Component {
  public:
   enum class Offer { Pickaxe, Tnt, Grow, Fast, Splitter, Collector, Ball };

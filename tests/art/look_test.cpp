@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "art/powerups.h"
 #include "host/render.h"
 #include "scenes/scenes.h"
+#include "scenes/shop_glance.h"
 #include "scenes/style.h"
 #include "scenes/world_balls.h"
 #include "scenes/world_content.h"
@@ -146,6 +149,144 @@ TEST(Look, ATntBlastFlashesSendsARingPastItsReachAndThrowsDebris) {
   for (auto* d : debris)
     for (const auto& p : d->particles()) now = std::max(now, p.vel.y);
   EXPECT_LT(now, highest - 3.0f) << "the rock falls back";
+}
+
+// Told apart without colour: a dimmed price tag, or an eye that merges red and green or blue
+// and yellow, leaves the outline and the lightness.
+std::vector<bool> Covered(const host::Texture& t) {
+  std::vector<bool> m;
+  for (uint32_t px : t.pixels) m.push_back((px & 0xff) != 0);
+  return m;
+}
+
+TEST(Look, EveryPairOfGemsDiffersInOutlineAndEachKeepsItThroughItsGlint) {
+  std::vector<std::vector<bool>> masks;
+  for (int m = 0; m < 5; ++m) {
+    masks.push_back(Covered(*art::mineral_icon(m)));
+    // The price tags and counters play the glint; every frame keeps the gem's outline.
+    for (const host::TexturePtr& frame : art::mineral_icon_animation(m)->states.at(0).frames)
+      EXPECT_EQ(Covered(*frame), masks.back()) << frame->name;
+  }
+  for (int a = 0; a < 5; ++a)
+    for (int b = a + 1; b < 5; ++b) {
+      int either = 0, one = 0;
+      for (size_t i = 0; i < masks[0].size(); ++i) {
+        either += masks[a][i] || masks[b][i];
+        one += masks[a][i] != masks[b][i];
+      }
+      EXPECT_GE(one * 5, either) << "gems " << a << " and " << b << " share most of an outline";
+    }
+}
+
+// The ore's flecks, on one rock and seed: the texels in the mineral's shades, cut into
+// 4-connected clusters, each as its own mask.
+struct Cluster {
+  int w = 0, h = 0;
+  std::set<std::pair<int, int>> cells;  // relative to the cluster's top-left
+  bool operator==(const Cluster&) const = default;
+};
+std::vector<Cluster> Flecks(int mineral) {
+  const pal::Shades& s = pal::kMineral[size_t(mineral)];
+  art::BlockLook look{art::BlockPattern::Stone, 0x8c8c94, 0x6e6e78, s.mid, 40};
+  const host::TexturePtr t = art::block_texture(look, "flecks_" + std::to_string(mineral));
+  auto ore = [&](int x, int y) {
+    const uint32_t px = t->at(x, y) >> 8;
+    return px == s.dark || px == s.mid || px == s.light;
+  };
+  std::vector<bool> seen(size_t(t->width * t->height));
+  std::vector<Cluster> out;
+  for (int y = 0; y < t->height; ++y)
+    for (int x = 0; x < t->width; ++x) {
+      if (!ore(x, y) || seen[size_t(y * t->width + x)]) continue;
+      std::vector<std::pair<int, int>> todo{{x, y}}, cells;
+      seen[size_t(y * t->width + x)] = true;
+      while (!todo.empty()) {
+        auto [cx, cy] = todo.back();
+        todo.pop_back();
+        cells.push_back({cx, cy});
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          const int nx = cx + dx, ny = cy + dy;
+          if (nx < 0 || ny < 0 || nx >= t->width || ny >= t->height) continue;
+          if (seen[size_t(ny * t->width + nx)] || !ore(nx, ny)) continue;
+          seen[size_t(ny * t->width + nx)] = true;
+          todo.push_back({nx, ny});
+        }
+      }
+      int x0 = 99, y0 = 99, x1 = -1, y1 = -1;
+      for (auto [cx, cy] : cells) {
+        x0 = std::min(x0, cx), y0 = std::min(y0, cy), x1 = std::max(x1, cx), y1 = std::max(y1, cy);
+      }
+      Cluster c{x1 - x0 + 1, y1 - y0 + 1, {}};
+      for (auto [cx, cy] : cells) c.cells.insert({cx - x0, cy - y0});
+      out.push_back(c);
+    }
+  return out;
+}
+
+TEST(Look, EachMineralsOreFlecksHaveAShapeOfTheirOwn) {
+  std::vector<std::vector<Cluster>> flecks;
+  for (int m = 0; m < 5; ++m) {
+    flecks.push_back(Flecks(m));
+    ASSERT_GE(flecks.back().size(), 2u) << "mineral " << m;
+    for (const Cluster& c : flecks.back())
+      EXPECT_GE(c.cells.size(), 5u) << "mineral " << m << ": a fleck too small to show a shape";
+  }
+  for (int a = 0; a < 5; ++a)
+    for (int b = a + 1; b < 5; ++b)
+      for (const Cluster& ca : flecks[size_t(a)])
+        for (const Cluster& cb : flecks[size_t(b)])
+          EXPECT_NE(ca, cb) << "minerals " << a << " and " << b << " share a fleck shape";
+}
+
+// Machado, Oliveira and Fernandes (2009), severity 1, on linear RGB.
+struct Filter {
+  const char* name;
+  std::array<std::array<double, 3>, 3> m;
+};
+constexpr Filter kFilters[] = {
+    {"as drawn", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
+    {"deuteranopia",
+     {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
+    {"protanopia",
+     {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
+    {"tritanopia",
+     {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
+};
+
+// CIE L*a*b* (D65) of a drawn colour seen through a filter, optionally under a veil blended
+// over it as the renderer blends.
+std::array<double, 3> Seen(uint32_t hex, const Filter& f, const host::Color* veil) {
+  std::array<double, 3> c{((hex >> 16) & 0xff) / 255.0, ((hex >> 8) & 0xff) / 255.0,
+                          (hex & 0xff) / 255.0};
+  if (veil) {
+    const double v[3] = {veil->r, veil->g, veil->b};
+    for (int i = 0; i < 3; ++i) c[size_t(i)] = c[size_t(i)] * (1 - veil->a) + v[i] * veil->a;
+  }
+  for (double& v : c) v = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  std::array<double, 3> l{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) l[size_t(i)] += f.m[size_t(i)][size_t(j)] * c[size_t(j)];
+  for (double& v : l) v = std::clamp(v, 0.0, 1.0);
+  const double X = (0.4124 * l[0] + 0.3576 * l[1] + 0.1805 * l[2]) / 0.95047;
+  const double Y = 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+  const double Z = (0.0193 * l[0] + 0.1192 * l[1] + 0.9505 * l[2]) / 1.08883;
+  auto g = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
+  return {116 * g(Y) - 16, 500 * (g(X) - g(Y)), 200 * (g(Y) - g(Z))};
+}
+
+TEST(Look, MineralColoursStayApartThroughColourBlindFiltersLitAndDimmed) {
+  const host::Color veil = scenes::kUnpayableShade;
+  for (const Filter& f : kFilters)
+    for (const host::Color* over : {static_cast<const host::Color*>(nullptr), &veil}) {
+      SCOPED_TRACE(std::string(f.name) + (over ? ", dimmed" : ", lit"));
+      for (int a = 0; a < 5; ++a)
+        for (int b = a + 1; b < 5; ++b) {
+          const auto la = Seen(pal::kMineral[size_t(a)].mid, f, over);
+          const auto lb = Seen(pal::kMineral[size_t(b)].mid, f, over);
+          const double apart = std::hypot(la[0] - lb[0], la[1] - lb[1], la[2] - lb[2]);
+          EXPECT_GE(apart, over ? 12.0 : 20.0) << "minerals " << a << " and " << b;
+        }
+    }
 }
 
 }  // namespace
