@@ -70,8 +70,8 @@ constexpr const char* kRendererHelp =
 
 void add_game_options(CLI::App* cmd, RunOptions& o, std::string& size,
                       const char* data_dir_help = "Data directory (saves, log)") {
-  cmd->add_option("--scene", o.scene, "First scene: menu, game or demo")
-      ->check(CLI::IsMember({"menu", "game", "demo"}));
+  cmd->add_option("--scene", o.scene, "First scene: menu, game, demo or minerals")
+      ->check(CLI::IsMember({"menu", "game", "demo", "minerals"}));
   cmd->add_option("--data-dir", o.data_dir, data_dir_help);
   cmd->add_option("--seed", o.seed, "Seed of the random generator")->check(kDigits);
   cmd->add_flag("--verbose", o.verbose, "Information lines on stderr too");

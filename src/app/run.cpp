@@ -104,6 +104,8 @@ void start_scene(host::App& app, const std::string& scene) {
     world.load_scene_now(scenes::kGameScene);
   } else if (scene == "demo") {
     world.load_scene_now(scenes::kDemoScene);
+  } else if (scene == "minerals") {
+    world.load_scene_now(scenes::kMineralSheetScene);
   } else {
     world.load_scene_now(scenes::kMainMenuScene);
   }

@@ -1,4 +1,4 @@
-// Registers both scenes and assembles the game scene from each subsystem's builder.
+// Registers the scenes and assembles the game scene from each subsystem's builder.
 #include "scenes/scenes.h"
 
 namespace scenes {
@@ -7,6 +7,8 @@ void register_scenes(host::World& world) {
   world.register_scene({kMainMenuScene, "MainMenu", [](host::World& w) { build_main_menu(w); }});
   world.register_scene({kGameScene, "Game", [](host::World& w) { build_game(w); }});
   world.register_scene({kDemoScene, "Demo", [](host::World& w) { build_demo(w); }});
+  world.register_scene(
+      {kMineralSheetScene, "Minerals", [](host::World& w) { build_mineral_sheet(w); }});
 }
 
 void build_game(host::World& world) {

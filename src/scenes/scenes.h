@@ -11,6 +11,7 @@ class ShopGlance;
 constexpr int kMainMenuScene = 0;
 constexpr int kGameScene = 1;
 constexpr int kDemoScene = 2;  // host showcase: bodies, a label, a button, a bar
+constexpr int kMineralSheetScene = 3;  // the five minerals in every look they wear
 
 // Entities one builder makes and a later one needs. Builders run in the order of the fields.
 struct GameScene {
@@ -35,10 +36,11 @@ struct GameScene {
   host::Entity* bar_splitter = nullptr;
 };
 
-void register_scenes(host::World& world);  // both scenes, by build index
+void register_scenes(host::World& world);  // every scene, by build index
 
 void build_main_menu(host::World& world);
 void build_demo(host::World& world);
+void build_mineral_sheet(host::World& world);
 void build_game(host::World& world);
 
 // Game scene parts, called by build_game in this order.
