@@ -396,6 +396,7 @@ void UIScript::MostrarTextoPowerUp(const std::string& mensaje) {
 host::Task UIScript::EscribirTexto(std::string mensaje) {
   if (!textCenter) co_return;
   textCenter->text.clear();
+  textCenter->typing = mensaje;  // another language types its own text as far
   textCenter->color.a = 1.0f;
   for (char ch : mensaje) {
     if (!textCenter) co_return;
@@ -414,5 +415,6 @@ host::Task UIScript::EscribirTexto(std::string mensaje) {
   }
   if (!textCenter) co_return;
   textCenter->text.clear();
+  textCenter->typing.clear();
   textCenter->color = kept.with_alpha(1.0f);
 }

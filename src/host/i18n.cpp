@@ -268,3 +268,35 @@ const std::string& shown(const std::string& text) {
 }
 
 }  // namespace host::i18n
+
+namespace host::i18n {
+
+namespace {
+size_t code_points(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xc0) != 0x80;
+  return n;
+}
+// The first `n` characters of `s`, never cutting one in half.
+std::string_view first_chars(std::string_view s, size_t n) {
+  size_t i = 0;
+  for (; i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xc0) != 0x80 && n-- == 0) break;
+  return s.substr(0, i);
+}
+}  // namespace
+
+std::string shown(const std::string& text, size_t verbatim, const std::string& typing) {
+  if (!typing.empty() && typing.starts_with(text)) {
+    const std::string& whole = shown(typing);
+    const size_t of = code_points(typing);
+    if (&whole == &typing || of == 0) return text;
+    const size_t n = code_points(text) * code_points(whole) / of;
+    return std::string(first_chars(whole, n));
+  }
+  if (verbatim >= text.size()) return text;
+  if (verbatim == 0) return shown(text);
+  return text.substr(0, verbatim) + shown(text.substr(verbatim));
+}
+
+}  // namespace host::i18n

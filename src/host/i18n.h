@@ -72,5 +72,9 @@ const std::string& current_language();
 // The text to draw for `text` in the current language (English as it is). The reference stays
 // good until the next call.
 const std::string& shown(const std::string& text);
+// The same for a label's parts: `verbatim` leading bytes kept as they are (a name), and, when
+// `typing` is set, `text` as the part typed so far of it: as many characters of the
+// translation as `text` has of `typing`, in proportion.
+std::string shown(const std::string& text, size_t verbatim, const std::string& typing);
 
 }  // namespace host::i18n

@@ -791,23 +791,29 @@ void SdlRenderer::draw_label(const Label& label, float alpha) {
   int px = std::max(1, int(std::lround(label.font_size * fit_.scale)));
   SDL_FRect r = to_screen(label.canvas_rect(), fit_);
   int max_w = int(label.size.x * fit_.scale);
-  const std::string& text = i18n::shown(label.text);
+  std::string parts;  // a label with a name or a typewriter in it is translated in pieces
+  const bool whole = label.verbatim == 0 && label.typing.empty();
+  const std::string& text =
+      whole ? i18n::shown(label.text)
+            : (parts = i18n::shown(label.text, label.verbatim, label.typing));
   auto lines = layout_lines(*text_, text, px, label.bold, label.wrap, max_w);
-  if (&text != &label.text) {
+  if (whole ? &text != &label.text : text != label.text) {
     // The English texts were sized for their boxes; a translation that runs longer is drawn
-    // smaller rather than over its neighbours.
+    // smaller rather than over its neighbours (a typed one at the size its whole text fits).
+    const std::string& full = label.typing.empty() ? text : i18n::shown(label.typing);
     const int max_h = int(label.size.y * fit_.scale);
-    auto fits = [&] {
+    const int room = max_w * 9 / 10;  // a caption shrunk to fit keeps clear of its button's rim
+    auto fits = [&](const std::vector<std::string>& ls) {
       if (max_w <= 0 || max_h <= 0) return true;
       int widest = 0;
-      for (const auto& l : lines) widest = std::max(widest, text_->text_width(l, px, label.bold));
-      const int tall = text_->line_skip(px, label.bold) * int(lines.size());
-      return widest <= max_w && (lines.size() <= 1 || tall <= max_h);
+      for (const auto& l : ls) widest = std::max(widest, text_->text_width(l, px, label.bold));
+      const int tall = text_->line_skip(px, label.bold) * int(ls.size());
+      return widest <= (ls.size() <= 1 ? room : max_w) && (ls.size() <= 1 || tall <= max_h);
     };
-    while (px > 6 && !fits()) {
+    const bool shrank = !fits(layout_lines(*text_, full, px, label.bold, label.wrap, max_w));
+    while (px > 6 && !fits(layout_lines(*text_, full, px, label.bold, label.wrap, max_w)))
       px = std::max(6, int(float(px) * 0.9f));
-      lines = layout_lines(*text_, text, px, label.bold, label.wrap, max_w);
-    }
+    if (shrank) lines = layout_lines(*text_, text, px, label.bold, label.wrap, max_w);
   }
   float skip = float(text_->line_skip(px, label.bold)) * sy;
   float top = r.y + r.h * 0.5f - skip * float(lines.size()) * 0.5f;

@@ -105,7 +105,8 @@ Entity& leaderboard(World& w, const std::string& title, const std::vector<BoardR
       label(w, row, "Rank", {-380, 0}, {100, 90}, std::to_string(k + 1), 48, medal, Align::Center,
             true);
       label(w, row, "Player", {-60, 0}, {500, 90}, r.player + (r.local ? "  (you)" : ""), 44,
-            kTextMain, Align::Left, r.local);
+            kTextMain, Align::Left, r.local)
+          .verbatim = r.player.size();  // a name is no text to translate
       label(w, row, "Score", {330, 0}, {220, 90}, std::to_string(r.score) + "%", 46,
             r.local ? kTextMain : kGold, Align::Right, true);
     }

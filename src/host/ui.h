@@ -60,6 +60,11 @@ class Label : public Widget {
   bool bold = true;
   bool outline = true;  // a dark rim keeps text readable over the shaft
   bool wrap = false;    // break lines at spaces to fit the widget's width ('\n' always breaks)
+  // For the drawn language (`text` itself stays English): the first `verbatim` bytes are a
+  // name, drawn as they are; a typewriter revealing `typing` keeps `text` a prefix of it, and
+  // the same share of the translation is drawn.
+  size_t verbatim = 0;
+  std::string typing;
 };
 
 // Horizontal fills from the left, Vertical from the bottom, Radial clockwise from the top.

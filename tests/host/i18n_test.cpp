@@ -192,3 +192,41 @@ TEST(Language, ADamagedCatalogueIsPassedOverForTheNextOneOrEnglish) {
 
 }  // namespace
 }  // namespace host::i18n
+
+namespace host::i18n {
+namespace {
+
+TEST(Language, ANameStaysAsItIsAndATypewriterTypesTheSameShareOfTheTranslation) {
+  testkit::TempDir tmp;
+  fs::create_directories(tmp.file("es/LC_MESSAGES"));
+  std::ofstream(tmp.file("es/LC_MESSAGES/pickfall.mo"), std::ios::binary)
+      << make_mo({{"  (you)", "  (tú)"}, {"Super Ball!", "¡Superbola!"}, {"Miner", "Minero"}});
+  const struct {
+    const char* what;
+    std::string text;
+    size_t verbatim;
+    std::string typing;
+    std::string english, spanish;
+  } cases[] = {
+      {"a name and a word", "Miner  (you)", 5, "", "Miner  (you)", "Miner  (tú)"},
+      {"a name alone", "Miner", 5, "", "Miner", "Miner"},
+      {"nothing typed yet", "", 0, "Super Ball!", "", ""},
+      {"half typed", "Super", 0, "Super Ball!", "Super", "¡Supe"},  // 5 of 11 characters
+      {"typed whole", "Super Ball!", 0, "Super Ball!", "Super Ball!", "¡Superbola!"},
+      // 10 of 11 characters: 10 of the 11 of "¡Superbola!", never half an "¡".
+      {"nearly typed", "Super Ball", 0, "Super Ball!", "Super Ball", "¡Superbola"},
+      {"one typed", "S", 0, "Super Ball!", "S", "¡"},
+      {"not a prefix: as it is", "Other", 0, "Super Ball!", "Other", "Other"},
+  };
+  for (const std::string& lang : {"en", "es"}) {
+    ASSERT_EQ(use_language(lang, {tmp.path()}), lang);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(lang + ": " + c.what);
+      EXPECT_EQ(shown(c.text, c.verbatim, c.typing), lang == "en" ? c.english : c.spanish);
+    }
+  }
+  use_language("en", {});
+}
+
+}  // namespace
+}  // namespace host::i18n
