@@ -93,7 +93,8 @@ void PaginaTienda(host::World& w, host::Entity* page, Menui& m, ShopGlance* glan
     host::Entity* fila = &fondo.entity();
     hud::Picture(w, std::string("Bola") + f.boton, fila, {-385, 0}, {120, 120},
                  art::ball_texture(f.bola, 16));
-    hud::Text(w, std::string("Nombre") + f.boton, fila, {-95, -40}, {420, 60}, f.titulo, kBody,
+    // The name's box ends where the level on its line begins (same left edge as the detail).
+    hud::Text(w, std::string("Nombre") + f.boton, fila, {-140, -40}, {330, 60}, f.titulo, kBody,
               kText, host::Align::Left);
     host::Label& detalle = hud::Text(w, std::string("Detalle") + f.boton, fila, {-95, 6},
                                      {420, 44}, f.detalle, kSmall * 0.8f, kText.with_alpha(0.8f),

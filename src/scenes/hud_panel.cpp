@@ -185,7 +185,8 @@ void build_hud_panel(host::World& w, GameScene& scene, UIScript& ui) {
     if (i == 0) ui.Pico = &pic;
     if (i == 1) ui.Tnt = &pic;
 
-    Text(w, std::string("Titulo") + r.title, row, {-95.0f, -40.0f}, {420.0f, 60.0f}, r.title,
+    // The title's box ends where the level on its line begins (same left edge as the detail).
+    Text(w, std::string("Titulo") + r.title, row, {-140.0f, -40.0f}, {330.0f, 60.0f}, r.title,
          kBody, kText, host::Align::Left);
     glance.detail = &Text(w, std::string("Detalle") + r.title, row, {-95.0f, 6.0f},
                           {420.0f, 44.0f}, r.subtitle, kSmall * 0.8f, kText.with_alpha(0.8f),
