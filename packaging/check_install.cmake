@@ -10,7 +10,8 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(expected bin/pickfall share/applications/pickfall.desktop share/man/man6/pickfall.6.gz
-    share/doc/pickfall/changelog.gz share/doc/pickfall/copyright)
+    share/doc/pickfall/changelog.gz share/doc/pickfall/copyright
+    share/locale/es/LC_MESSAGES/pickfall.mo)
 foreach(size 16 24 32 48 64 128 256 512)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/pickfall.png)
 endforeach()
@@ -68,6 +69,12 @@ foreach(args "--help" "sim;--scene;game;--seconds;2;--json" "shot;--scene;game;-
     message(FATAL_ERROR "installed 'pickfall ${args}' reported an error: ${err}")
   endif()
 endforeach()
+# A Spanish player's game finds its installed catalogue, with no Spanish locale installed.
+execute_process(COMMAND ${env} LANG=es_ES.UTF-8 ${PREFIX}/bin/pickfall shot --verbose --out es.png
+                WORKING_DIRECTORY ${PREFIX}/run RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err MATCHES "Language: es from ${PREFIX}/share/locale/es/")
+  message(FATAL_ERROR "the installed game did not draw in Spanish from its catalogue (${rc}): ${err}")
+endif()
 # The tools played on a temporary data directory: the player's save was left alone.
 if(EXISTS ${PREFIX}/home/.local/share/pickfall)
   message(FATAL_ERROR "sim or shot without --data-dir wrote into ~/.local/share/pickfall")

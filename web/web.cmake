@@ -20,7 +20,9 @@ target_link_options(pickfall PRIVATE ${_web_link}
   --shell-file ${_web}/shell.html --pre-js ${_web}/pre.js
   # The fonts, at the path the game looks for them.
   "SHELL:--preload-file ${PICKFALL_WEB_FONT_DIR}/DejaVuSans.ttf@${PICKFALL_WEB_FONT_DIR}/DejaVuSans.ttf"
-  "SHELL:--preload-file ${PICKFALL_WEB_FONT_DIR}/DejaVuSans-Bold.ttf@${PICKFALL_WEB_FONT_DIR}/DejaVuSans-Bold.ttf")
+  "SHELL:--preload-file ${PICKFALL_WEB_FONT_DIR}/DejaVuSans-Bold.ttf@${PICKFALL_WEB_FONT_DIR}/DejaVuSans-Bold.ttf"
+  # The catalogues, where the browser build looks for them (i18n::locale_dirs).
+  "SHELL:--preload-file ${PICKFALL_LOCALE_BUILD_DIR}@/locale")
 set_property(TARGET pickfall APPEND PROPERTY LINK_DEPENDS ${_web}/shell.html ${_web}/pre.js)
 
 add_executable(pickfall-cli src/app/main.cpp)
