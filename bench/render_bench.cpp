@@ -8,6 +8,7 @@
 
 #include "art/pixel.h"
 #include "host/app.h"
+#include "host/i18n.h"
 #include "host/render.h"
 #include "host/ui.h"
 #include "host/world.h"
@@ -119,6 +120,25 @@ void BM_GameSceneFrame(benchmark::State& state) {
   state.counters["entities"] = double(app.world().entity_count());
 }
 BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMillisecond);
+
+// The same screen in Spanish: each label looked up in the catalogue as it is drawn, and the
+// longer ones measured to fit.
+void BM_GameSceneFrameSpanish(benchmark::State& state) {
+  App app{AppOptions{}};
+  std::string err;
+  auto renderer = make_offscreen_renderer(540, 960, &err);
+  if (i18n::use_language("es", {PICKFALL_LOCALE_BUILD_DIR}) != "es") {
+    state.SkipWithError("no Spanish catalogue in the build tree");
+    return;
+  }
+  scenes::register_scenes(app.world());
+  app.world().load_scene_now(scenes::kGameScene);
+  for (int i = 0; i < 60; ++i) app.frame(1.0f / 60.0f);
+  renderer->draw(app.world());
+  for (auto _ : state) renderer->draw(app.world());
+  i18n::use_language("en", {});
+}
+BENCHMARK(BM_GameSceneFrameSpanish)->Unit(benchmark::kMillisecond);
 
 // The main menu as the window runs it, a frame of the world and its drawing each: the cave
 // scrolls, clouds drift, the buttons sway.

@@ -197,6 +197,10 @@ class SdlRenderer final : public Renderer {
     uint64_t used = 0;
   };
   std::map<const Sprite*, Backdrop> backdrops_;
+  // The size a translated text was found to fit its box at: (text, px, box w, box h, bold,
+  // wrap) -> px. Measuring it again every frame cost about 5 % of a game frame.
+  std::map<std::tuple<std::string, int, int, int, bool, bool>, int> fitted_;
+  static constexpr size_t kFittedKept = 1024;
   // Copies of a texture with a steady tint already applied, so the blit neither modulates
   // nor divides per pixel.
   struct Tint {
@@ -796,25 +800,31 @@ void SdlRenderer::draw_label(const Label& label, float alpha) {
   const std::string& text =
       whole ? i18n::shown(label.text)
             : (parts = i18n::shown(label.text, label.verbatim, label.typing));
-  auto lines = layout_lines(*text_, text, px, label.bold, label.wrap, max_w);
   if (whole ? &text != &label.text : text != label.text) {
     // The English texts were sized for their boxes; a translation that runs longer is drawn
     // smaller rather than over its neighbours (a typed one at the size its whole text fits).
     const std::string& full = label.typing.empty() ? text : i18n::shown(label.typing);
     const int max_h = int(label.size.y * fit_.scale);
-    const int room = max_w * 9 / 10;  // a caption shrunk to fit keeps clear of its button's rim
-    auto fits = [&](const std::vector<std::string>& ls) {
-      if (max_w <= 0 || max_h <= 0) return true;
-      int widest = 0;
-      for (const auto& l : ls) widest = std::max(widest, text_->text_width(l, px, label.bold));
-      const int tall = text_->line_skip(px, label.bold) * int(ls.size());
-      return widest <= (ls.size() <= 1 ? room : max_w) && (ls.size() <= 1 || tall <= max_h);
-    };
-    const bool shrank = !fits(layout_lines(*text_, full, px, label.bold, label.wrap, max_w));
-    while (px > 6 && !fits(layout_lines(*text_, full, px, label.bold, label.wrap, max_w)))
-      px = std::max(6, int(float(px) * 0.9f));
-    if (shrank) lines = layout_lines(*text_, text, px, label.bold, label.wrap, max_w);
+    auto key = std::make_tuple(full, px, max_w, max_h, label.bold, label.wrap);
+    auto known = fitted_.find(key);
+    if (known != fitted_.end()) {
+      px = known->second;
+    } else {
+      const int room = max_w * 9 / 10;  // a caption shrunk to fit keeps clear of its button's rim
+      auto fits = [&] {
+        if (max_w <= 0 || max_h <= 0) return true;
+        const auto ls = layout_lines(*text_, full, px, label.bold, label.wrap, max_w);
+        int widest = 0;
+        for (const auto& l : ls) widest = std::max(widest, text_->text_width(l, px, label.bold));
+        const int tall = text_->line_skip(px, label.bold) * int(ls.size());
+        return widest <= (ls.size() <= 1 ? room : max_w) && (ls.size() <= 1 || tall <= max_h);
+      };
+      while (px > 6 && !fits()) px = std::max(6, int(float(px) * 0.9f));
+      if (fitted_.size() >= kFittedKept) fitted_.clear();
+      fitted_.emplace(std::move(key), px);
+    }
   }
+  auto lines = layout_lines(*text_, text, px, label.bold, label.wrap, max_w);
   float skip = float(text_->line_skip(px, label.bold)) * sy;
   float top = r.y + r.h * 0.5f - skip * float(lines.size()) * 0.5f;
   Color rim = Color::hex(0x1b1424, c.a * 0.9f);
