@@ -174,7 +174,7 @@ std::string system_language() {
   char buf[64] = {};
   EM_ASM(
       {
-        var lang = (typeof navigator !== 'undefined' && navigator.language) || '';
+        var lang = (typeof navigator !== 'undefined' && navigator.language) || 'en';
         stringToUTF8(String(lang), $0, $1);
       },
       buf, int(sizeof buf));
