@@ -21,27 +21,29 @@ uint32_t opaque(uint32_t hex) { return rgb(hex & 0xffffff); }
 
 // Ore flecks, one small stamp per mineral in the shape of its gem (d dark, m mid, l light, '.'
 // keeps the rock), so a vein reads as the gem it drops without its colour: copper nuggets,
-// ruby triangles, gold streaks, diamond sparkles and upright emerald prisms.
+// ruby triangles, gold streaks, diamond sparkles and upright emerald prisms. Rock that drops
+// nothing (coal, iron) keeps plain specks, four texels, smaller than any gem's.
 struct Fleck {
   int count;  // stamps per block, one per quarter of the face
   std::vector<std::string> rows;
 };
-const std::array<Fleck, 5>& flecks() {
-  static const std::array<Fleck, 5> f{{
+const std::array<Fleck, 6>& flecks() {
+  static const std::array<Fleck, 6> f{{
       {3, {".ll.", "llmm", "mmmd", ".dd."}},
       {3, {"..l..", ".lmd.", "lmmmd", "ddddd"}},
-      {3, {".llmm.", "lmmmmd", ".dddd."}},
+      {3, {".llm.", "lmmmd", ".ddd."}},
       {2, {"..l..", ".lmd.", "lmmmd", ".mdd.", "..d.."}},
       {3, {"lm", "lm", "md", "md", "dd"}},
+      {4, {"lm", "dm"}},
   }};
   return f;
 }
 
-// A colour that matches no mineral gets the copper nugget in shades made from it.
+// A colour that matches no mineral gets the plain specks in shades made from it.
 void add_ore(host::Texture& t, uint32_t ore, uint32_t seed) {
   const uint32_t c = opaque(ore);
   uint32_t dark = shade(c, 0.62f), hi = mix(c, rgb(0xffffff), 0.55f);
-  size_t kind = 0;
+  size_t kind = style::pal::kMineral.size();
   for (size_t i = 0; i < style::pal::kMineral.size(); ++i)
     if (style::pal::kMineral[i].mid == (ore & 0xffffff)) {
       dark = rgb(style::pal::kMineral[i].dark);
@@ -51,11 +53,12 @@ void add_ore(host::Texture& t, uint32_t ore, uint32_t seed) {
   const Fleck& f = flecks()[kind];
   const int h = int(f.rows.size()), w = int(f.rows[0].size());
   // The face inside the bevel splits into four 6 x 6 quarters; the seed picks which quarters
-  // hold a stamp and where in its quarter, so stamps never run into one another.
+  // hold a stamp and where in its quarter. A stamp stays off its quarter's last row and
+  // column, so two never run into one shape.
   const int first = int(hash_noise(3, 11, seed) * 4.0f);
   for (int k = 0; k < f.count; ++k) {
     const int q = f.count == 2 ? (k ? first ^ 3 : first) : (first + k) % 4;  // two: corners
-    const int room_x = 6 - w, room_y = 6 - h;
+    const int room_x = 5 - w, room_y = 5 - h;
     const int x0 = 2 + (q % 2) * 6 + int(hash_noise(k, 17, seed) * float(room_x + 1) * 0.999f);
     const int y0 = 2 + (q / 2) * 6 + int(hash_noise(k, 29, seed) * float(room_y + 1) * 0.999f);
     for (int y = 0; y < h; ++y)

@@ -178,21 +178,18 @@ TEST(Look, EveryPairOfGemsDiffersInOutlineAndEachKeepsItThroughItsGlint) {
     }
 }
 
-// The ore's flecks, on one rock and seed: the texels in the mineral's shades, cut into
-// 4-connected clusters, each as its own mask.
+// The ore's flecks: the texels where the block differs from the same rock without ore, cut
+// into 4-connected clusters, each as its own mask.
 struct Cluster {
   int w = 0, h = 0;
   std::set<std::pair<int, int>> cells;  // relative to the cluster's top-left
   bool operator==(const Cluster&) const = default;
 };
-std::vector<Cluster> Flecks(int mineral) {
-  const pal::Shades& s = pal::kMineral[size_t(mineral)];
-  art::BlockLook look{art::BlockPattern::Stone, 0x8c8c94, 0x6e6e78, s.mid, 40};
-  const host::TexturePtr t = art::block_texture(look, "flecks_" + std::to_string(mineral));
-  auto ore = [&](int x, int y) {
-    const uint32_t px = t->at(x, y) >> 8;
-    return px == s.dark || px == s.mid || px == s.light;
-  };
+std::vector<Cluster> Flecks(const art::BlockLook& look, const std::string& name) {
+  const host::TexturePtr t = art::block_texture(look, name);
+  const host::TexturePtr bare = art::block_texture({look.pattern, look.base, look.accent, 0, look.seed},
+                                                   name + "_bare");
+  auto ore = [&](int x, int y) { return t->at(x, y) != bare->at(x, y); };
   std::vector<bool> seen(size_t(t->width * t->height));
   std::vector<Cluster> out;
   for (int y = 0; y < t->height; ++y)
@@ -224,18 +221,25 @@ std::vector<Cluster> Flecks(int mineral) {
 }
 
 TEST(Look, EachMineralsOreFlecksHaveAShapeOfTheirOwn) {
+  // Every mineral on one rock and seed; then the kinds whose flecks drop nothing.
   std::vector<std::vector<Cluster>> flecks;
   for (int m = 0; m < 5; ++m) {
-    flecks.push_back(Flecks(m));
+    const art::BlockLook look{art::BlockPattern::Stone, 0x8c8c94, 0x6e6e78,
+                              pal::kMineral[size_t(m)].mid, 40};
+    flecks.push_back(Flecks(look, "flecks_" + std::to_string(m)));
     ASSERT_GE(flecks.back().size(), 2u) << "mineral " << m;
     for (const Cluster& c : flecks.back())
       EXPECT_GE(c.cells.size(), 5u) << "mineral " << m << ": a fleck too small to show a shape";
   }
-  for (int a = 0; a < 5; ++a)
-    for (int b = a + 1; b < 5; ++b)
-      for (const Cluster& ca : flecks[size_t(a)])
-        for (const Cluster& cb : flecks[size_t(b)])
-          EXPECT_NE(ca, cb) << "minerals " << a << " and " << b << " share a fleck shape";
+  for (const scenes::BlockKind& k : scenes::block_kinds())
+    if (k.look.ore && !k.mineral) flecks.push_back(Flecks(k.look, std::string("flecks_") + k.nombre));
+  ASSERT_GT(flecks.size(), 5u) << "no rock with flecks that drops nothing";
+  for (size_t a = 0; a < 5; ++a)
+    for (size_t b = a + 1; b < flecks.size(); ++b)
+      for (const Cluster& ca : flecks[a])
+        for (const Cluster& cb : flecks[b])
+          EXPECT_NE(ca, cb) << "mineral " << a << " shares a fleck shape with "
+                            << (b < 5 ? "mineral " : "barren kind ") << b;
 }
 
 // Machado, Oliveira and Fernandes (2009), severity 1, on linear RGB.
