@@ -1018,6 +1018,30 @@ bool pick_video_driver(std::string* error) {
   return true;
 }
 
+// The game reads keys, never typed text, so X's input method needs no compose table: SDL
+// opens it with the display, and it would parse the locale's whole table (thousands of
+// lines, about a quarter of the work before the first frame) for nothing. Only while the
+// display opens, and only when the player named no table of their own.
+class NoComposeTable {
+ public:
+  NoComposeTable() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    set_ = !std::getenv(kVariable) && ::setenv(kVariable, "/dev/null", 0) == 0;
+#endif
+  }
+  ~NoComposeTable() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if (set_) ::unsetenv(kVariable);
+#endif
+  }
+  NoComposeTable(const NoComposeTable&) = delete;
+  NoComposeTable& operator=(const NoComposeTable&) = delete;
+
+ private:
+  static constexpr const char* kVariable = "XCOMPOSEFILE";
+  bool set_ = false;
+};
+
 // The window's size, shrunk with its shape kept to fit the desktop it opens on.
 void fit_to_desktop(int* w, int* h) {
   SDL_Rect usable;
@@ -1149,7 +1173,11 @@ bool save_texture_png(const Texture& texture, const std::string& path, std::stri
 std::unique_ptr<Renderer> make_window_renderer(const WindowOptions& options, std::string* error) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     if (!pick_video_driver(error)) return nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const bool opened = [] {
+      NoComposeTable no_compose;
+      return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }();
+    if (!opened) {
       const char* display = std::getenv("DISPLAY");
       if (error)
         *error = std::string("cannot reach the display") +

@@ -172,5 +172,35 @@ TEST(WindowStateTest, SidesOutOfRangeAreClampedBeforeSaving) {
   }
 }
 
+// Opening the display leaves the environment as the player had it: the game skips X's
+// compose table only while the display opens, and never over a table the player chose.
+TEST(WindowOpenTest, TheComposeTableVariableIsAsThePlayerLeftIt) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const char* const cases[] = {nullptr, "/home/player/.XCompose"};
+  for (const char* chosen : cases) {
+    SCOPED_TRACE(chosen ? chosen : "unset");
+    if (chosen)
+      setenv("XCOMPOSEFILE", chosen, 1);
+    else
+      unsetenv("XCOMPOSEFILE");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    WindowOptions wo;
+    wo.width = 270;
+    wo.height = 480;
+    wo.vsync = false;
+    std::string err;
+    auto r = make_window_renderer(wo, &err);
+    if (!r) GTEST_SKIP() << "no offscreen video driver: " << err;
+    const char* now = std::getenv("XCOMPOSEFILE");
+    if (chosen)
+      EXPECT_STREQ(now, chosen);
+    else
+      EXPECT_EQ(now, nullptr) << now;
+    r.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  unsetenv("XCOMPOSEFILE");
+}
+
 }  // namespace
 }  // namespace host
