@@ -172,4 +172,29 @@ void BM_MenuFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuFirstFrame)->Unit(benchmark::kMillisecond);
 
+// The menu's second frame, as the window runs it right after start-up: a fresh game and
+// renderer draw the first frame untimed, then one more frame of the world and its drawing
+// is timed. What the first frame left for later (textures, text, a song's first piece)
+// shows here.
+void BM_MenuSecondFrame(benchmark::State& state) {
+  std::string err;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      App app{AppOptions{}};
+      scenes::register_scenes(app.world());
+      app.world().load_scene_now(scenes::kMainMenuScene);
+      auto renderer = make_offscreen_renderer(540, 960, &err);
+      app.frame(1.0f / 60.0f);
+      renderer->draw(app.world());
+      state.ResumeTiming();
+      app.frame(1.0f / 60.0f);
+      renderer->draw(app.world());
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MenuSecondFrame)->Unit(benchmark::kMillisecond);
+
 }  // namespace

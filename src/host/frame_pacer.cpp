@@ -52,6 +52,9 @@ void FramePacer::frame_done(bool idle, double work_ms) {
   if (++frames_ > kStartupFrames) {
     ms_.push_back(ms);
     if (work_ms >= 0) work_ms_.push_back(work_ms);
+  } else if (frames_ > 1) {
+    startup_ms_.push_back(ms);
+    if (frames_ == kStartupFrames) log::info(startup_summary());
   }
 
   // Vsync granted but presents come back much faster than the display refreshes: it is not
@@ -83,6 +86,17 @@ std::string FramePacer::summary() const {
                 capping_ ? (vsync_ ? "vsync granted but not waiting, capped at 60"
                                    : "no vsync, capped at 60")
                          : "vsync");
+  return buf;
+}
+
+std::string FramePacer::startup_summary() const {
+  if (startup_ms_.empty()) return "Start-up frames: none after the first";
+  const auto longest = std::max_element(startup_ms_.begin(), startup_ms_.end());
+  char buf[160];
+  std::snprintf(buf, sizeof buf,
+                "Start-up frames 2 to %zu: longest %.2f ms (frame %ld), median %.2f ms",
+                startup_ms_.size() + 1, *longest, long(longest - startup_ms_.begin()) + 2,
+                percentile(startup_ms_, 0.5));
   return buf;
 }
 

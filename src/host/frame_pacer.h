@@ -32,6 +32,12 @@ class FramePacer {
   // "Frame pacing: N frames, F a second; frame time median ..., 99th percentile ..., longest
   // ...; K over 25 ms; work median ..., 99th percentile ...; vsync ..." -- one log line.
   std::string summary() const;
+  // Frame-to-frame times of the start-up frames after the first (whose own time is the
+  // start-up figure), in ms.
+  const std::vector<double>& startup_ms() const { return startup_ms_; }
+  // "Start-up frames 2 to N: longest ... ms (frame K), median ... ms" -- logged by the pacer
+  // once they are done.
+  std::string startup_summary() const;
 
  private:
   bool vsync_;
@@ -43,6 +49,7 @@ class FramePacer {
   long frames_ = 0;
   std::vector<double> ms_;
   std::vector<double> work_ms_;
+  std::vector<double> startup_ms_;
 };
 
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace host {
@@ -91,6 +92,22 @@ TEST(FramePacerTest, SummaryNamesTheFiguresAndTheMode) {
   EXPECT_NE(s.find("1 over 25 ms"), std::string::npos) << s;
   EXPECT_NE(s.find("work median 3.00 ms"), std::string::npos) << s;
   EXPECT_NE(s.find("no vsync, capped at 60"), std::string::npos) << s;
+}
+
+// The frames right after the first are kept apart from the steady ones, and the longest of
+// them is named: a stall on the second frame shows there, not in the run's figure.
+TEST(FramePacerTest, TheLongestStartUpFrameIsNamed) {
+  FakeClock clock;
+  FramePacer pacer = clock.make(true, 60);
+  for (int k = 1; k <= 40; ++k) {
+    clock.now += microseconds(k == 1 ? 90000 : k == 2 ? 37500 : k == 35 ? 50000 : 16667);
+    pacer.frame_done(false);
+  }
+  ASSERT_EQ(pacer.startup_ms().size(), 29u) << "frames 2 to 30";
+  EXPECT_EQ(pacer.startup_summary(),
+            "Start-up frames 2 to 30: longest 37.50 ms (frame 2), median 16.67 ms");
+  EXPECT_EQ(pacer.frame_ms().size(), 10u);
+  EXPECT_DOUBLE_EQ(*std::max_element(pacer.frame_ms().begin(), pacer.frame_ms().end()), 50.0);
 }
 
 }  // namespace
