@@ -61,9 +61,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PICKFALL_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Library packages come from dpkg-shlibdeps (dpkg-dev); the font is opened at run time.
+# Library packages come from dpkg-shlibdeps (dpkg-dev); the font, SDL_mixer and SDL_image
+# are opened at run time, so the package names them itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-dejavu-core, libsdl2-mixer-2.0-0 (>= 2.6.0), libsdl2-image-2.0-0 (>= 2.6.0)")
 include(CPack)
 
 if(PICKFALL_TESTS)

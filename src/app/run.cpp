@@ -240,6 +240,7 @@ int run_shot(const RunOptions& o) {
 }
 
 int run_play(const RunOptions& o) {
+  host::preload_device_audio();  // while the store and the window open
   std::vector<host::ScriptEvent> events;
   std::string error;
   if (!o.input.empty() && !load_script(o.input, &events, &error)) {

@@ -156,6 +156,10 @@ std::unique_ptr<AudioBackend> make_null_audio();
 // backend).
 std::unique_ptr<AudioBackend> make_device_audio(std::string* error,
                                                 const std::string& capture_wav = "");
+// Starts loading SDL_mixer on a thread of its own, so it is ready when make_device_audio
+// needs it without holding up what comes before (the store, the window). Optional: the
+// device loads it itself otherwise.
+void preload_device_audio();
 
 class Mixer {
  public:

@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <memory>
 #include <cstring>
+#include <future>
 #include <mutex>
+#include <type_traits>
 
 #include "host/audio.h"
 #include "host/log.h"
@@ -124,15 +126,94 @@ void quiet_alsa() {
   // The library stays loaded, so the handler stays in place for SDL.
 }
 
+// SDL_mixer is loaded at run time, not linked: it brings its decoders (MIDI synthesis,
+// trackers, MP3, FLAC, Opus) and their own libraries, about forty, which the game's made
+// sounds never use and whose loading and relocation were a third of the program's own
+// start. Only its channels, effects and post-mix are called, through this table.
+struct MixerLibrary {
+  std::string error;  // why it cannot be used, or ""
+  int (*OpenAudioDevice)(int, Uint16, int, int, const char*, int) = nullptr;
+  void (*CloseAudio)() = nullptr;
+  int (*AllocateChannels)(int) = nullptr;
+  Mix_Chunk* (*QuickLoad_RAW)(Uint8*, Uint32) = nullptr;
+  void (*FreeChunk)(Mix_Chunk*) = nullptr;
+  int (*PlayChannelTimed)(int, Mix_Chunk*, int, int) = nullptr;
+  int (*HaltChannel)(int) = nullptr;
+  int (*Playing)(int) = nullptr;
+  int (*RegisterEffect)(int, Mix_EffectFunc_t, Mix_EffectDone_t, void*) = nullptr;
+  int (*UnregisterAllEffects)(int) = nullptr;
+  void (*SetPostMix)(void (*)(void*, Uint8*, int), void*) = nullptr;
+};
+
+MixerLibrary load_mixer_library() {
+  MixerLibrary m;
+#ifdef __EMSCRIPTEN__
+  // Linked in whole: the browser build has no libraries to load.
+  m.OpenAudioDevice = &Mix_OpenAudioDevice;
+  m.CloseAudio = &Mix_CloseAudio;
+  m.AllocateChannels = &Mix_AllocateChannels;
+  m.QuickLoad_RAW = &Mix_QuickLoad_RAW;
+  m.FreeChunk = &Mix_FreeChunk;
+  m.PlayChannelTimed = &Mix_PlayChannelTimed;
+  m.HaltChannel = &Mix_HaltChannel;
+  m.Playing = &Mix_Playing;
+  m.RegisterEffect = &Mix_RegisterEffect;
+  m.UnregisterAllEffects = &Mix_UnregisterAllEffects;
+  m.SetPostMix = &Mix_SetPostMix;
+#else
+  quiet_alsa();  // SDL's ALSA driver loads with the mixer's device: quieted first
+  constexpr const char* kName = "libSDL2_mixer-2.0.so.0";
+  void* lib = dlopen(kName, RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    const char* why = dlerror();
+    m.error = std::string("cannot load ") + kName + ": " + (why ? why : "not found");
+    return m;
+  }
+  bool all = true;
+  auto get = [&](auto& fn, const char* name) {
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+    if (!fn && all) {
+      all = false;
+      m.error = std::string(kName) + " has no " + name;
+    }
+  };
+  get(m.OpenAudioDevice, "Mix_OpenAudioDevice");
+  get(m.CloseAudio, "Mix_CloseAudio");
+  get(m.AllocateChannels, "Mix_AllocateChannels");
+  get(m.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+  get(m.FreeChunk, "Mix_FreeChunk");
+  get(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+  get(m.HaltChannel, "Mix_HaltChannel");
+  get(m.Playing, "Mix_Playing");
+  get(m.RegisterEffect, "Mix_RegisterEffect");
+  get(m.UnregisterAllEffects, "Mix_UnregisterAllEffects");
+  get(m.SetPostMix, "Mix_SetPostMix");
+  // Left loaded: a device may open again, and unloading buys nothing at exit.
+#endif
+  return m;
+}
+
+std::shared_future<MixerLibrary>& mixer_loading() {
+  static std::shared_future<MixerLibrary> loading;
+  return loading;
+}
+
+// The table, once loaded (waiting for the thread preload_device_audio started, if any).
+const MixerLibrary& mix() {
+  auto& loading = mixer_loading();
+  if (!loading.valid()) loading = std::async(std::launch::deferred, load_mixer_library).share();
+  return loading.get();
+}
+
 class DeviceAudio : public AudioBackend {
  public:
   ~DeviceAudio() override {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_CloseAudio();
+    mix().HaltChannel(-1);
+    mix().SetPostMix(nullptr, nullptr);
+    mix().CloseAudio();
     streams_.clear();
-    for (auto& [clip, entry] : chunks_) Mix_FreeChunk(entry.chunk);
+    for (auto& [clip, entry] : chunks_) mix().FreeChunk(entry.chunk);
     capture_.close(nullptr);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -140,11 +221,15 @@ class DeviceAudio : public AudioBackend {
   bool finish(std::string* error) override {
     if (!open_) return true;
     // The device stops first, so nothing more reaches the capture once it is closed.
-    Mix_SetPostMix(nullptr, nullptr);
+    mix().SetPostMix(nullptr, nullptr);
     return capture_.close(error);
   }
 
   bool open(std::string* error, const std::string& capture_wav) {
+    if (!mix().error.empty()) {
+      if (error) *error = mix().error;
+      return false;
+    }
     quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       if (error) *error = std::string("audio init failed: ") + SDL_GetError();
@@ -152,13 +237,13 @@ class DeviceAudio : public AudioBackend {
     }
     // Mono 16-bit at our clip rate; SDL converts to whatever the device wants, so clips load
     // as chunks without conversion and the post-mix stream is exactly what a WAV needs.
-    if (Mix_OpenAudioDevice(kAudioRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
-      if (error) *error = std::string("no audio device: ") + Mix_GetError();
+    if (mix().OpenAudioDevice(kAudioRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
+      if (error) *error = std::string("no audio device: ") + SDL_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
     open_ = true;
-    Mix_AllocateChannels(kChannels);
+    mix().AllocateChannels(kChannels);
     for (auto& c : chans_) c.gain.store(1.0f);
     if (!capture_wav.empty()) {
       if (!capture_.open(capture_wav)) {
@@ -166,7 +251,7 @@ class DeviceAudio : public AudioBackend {
         return false;
       }
     }
-    Mix_SetPostMix(&DeviceAudio::post_mix, this);
+    mix().SetPostMix(&DeviceAudio::post_mix, this);
     return true;
   }
 
@@ -196,7 +281,7 @@ class DeviceAudio : public AudioBackend {
     for (auto it = streams_.begin(); it != streams_.end(); ++it)
       if ((*it)->voice == voice) {
         if ((*it)->ch >= 0 && chans_[(*it)->ch].voice == voice) {
-          Mix_HaltChannel((*it)->ch);
+          mix().HaltChannel((*it)->ch);
           chans_[(*it)->ch].voice = -1;
         }
         streams_.erase(it);
@@ -208,8 +293,8 @@ class DeviceAudio : public AudioBackend {
         return;
       }
     for (int ch = 0; ch < kChannels; ++ch)
-      if (chans_[ch].voice == voice && Mix_Playing(ch)) {
-        Mix_HaltChannel(ch);
+      if (chans_[ch].voice == voice && mix().Playing(ch)) {
+        mix().HaltChannel(ch);
         chans_[ch].voice = -1;
       }
   }
@@ -220,7 +305,7 @@ class DeviceAudio : public AudioBackend {
     for (auto& p : pending_)
       if (p.voice == voice) return true;
     for (int ch = 0; ch < kChannels; ++ch)
-      if (chans_[ch].voice == voice) return Mix_Playing(ch) != 0;
+      if (chans_[ch].voice == voice) return mix().Playing(ch) != 0;
     return false;
   }
 
@@ -278,7 +363,7 @@ class DeviceAudio : public AudioBackend {
     Mix_Chunk* chunk = nullptr;
     int ch = -1;
     ~Streamed() {
-      if (chunk) Mix_FreeChunk(chunk);  // a quick-loaded chunk leaves `pcm` to us
+      if (chunk) mix().FreeChunk(chunk);  // a quick-loaded chunk leaves `pcm` to us
     }
   };
   static constexpr size_t kStreamHead = kAudioRate / 4;   // made before the channel starts
@@ -292,7 +377,7 @@ class DeviceAudio : public AudioBackend {
     for (auto it = streams_.begin(); it != streams_.end();) {
       Streamed& st = **it;
       const size_t total = st.clip->frames();
-      if (st.ch >= 0 && (chans_[st.ch].voice != st.voice || !Mix_Playing(st.ch))) {
+      if (st.ch >= 0 && (chans_[st.ch].voice != st.voice || !mix().Playing(st.ch))) {
         if (chans_[st.ch].voice == st.voice) chans_[st.ch].voice = -1;
         it = streams_.erase(it);  // finished
         continue;
@@ -324,7 +409,7 @@ class DeviceAudio : public AudioBackend {
       // before the mixer reads them.
       if (st.ch >= 0) chans_[st.ch].played.fetch_add(0, std::memory_order_release);
       if (st.ch < 0 && st.made >= std::min(total, kStreamHead)) {
-        st.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(st.pcm.get()), Uint32(total * 2));
+        st.chunk = mix().QuickLoad_RAW(reinterpret_cast<Uint8*>(st.pcm.get()), Uint32(total * 2));
         st.ch = st.chunk ? begin_chunk(st.voice, st.chunk, st.volume, st.group, st.loop) : -1;
         if (st.ch < 0) {
           it = streams_.erase(it);
@@ -344,7 +429,7 @@ class DeviceAudio : public AudioBackend {
     auto it = chunks_.find(clip.get());
     if (it != chunks_.end()) return it->second.chunk;
     const auto& data = clip->data();
-    Mix_Chunk* c = Mix_QuickLoad_RAW(
+    Mix_Chunk* c = mix().QuickLoad_RAW(
         const_cast<Uint8*>(reinterpret_cast<const Uint8*>(data.data())), Uint32(data.size() * 2));
     if (c) chunks_[clip.get()] = {clip, c};
     return c;
@@ -359,7 +444,7 @@ class DeviceAudio : public AudioBackend {
   int begin_chunk(int id, Mix_Chunk* chunk, float volume, const std::string& group, bool loop) {
     int ch = -1;
     for (int i = 0; i < kChannels; ++i)
-      if (!Mix_Playing(i)) {
+      if (!mix().Playing(i)) {
         ch = i;
         break;
       }
@@ -372,9 +457,9 @@ class DeviceAudio : public AudioBackend {
     c.gain.store(volume * group_gain(group));
     // Registered before the channel starts, so the first buffer already has the gain; the
     // mixer drops channel effects when the channel finishes.
-    Mix_RegisterEffect(ch, &DeviceAudio::gain_effect, nullptr, &c);
-    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
-      Mix_UnregisterAllEffects(ch);
+    mix().RegisterEffect(ch, &DeviceAudio::gain_effect, nullptr, &c);
+    if (mix().PlayChannelTimed(ch, chunk, loop ? -1 : 0, -1) < 0) {
+      mix().UnregisterAllEffects(ch);
       c.voice = -1;
       return -1;
     }
@@ -409,6 +494,11 @@ class DeviceAudio : public AudioBackend {
 };
 
 }  // namespace
+
+void preload_device_audio() {
+  auto& loading = mixer_loading();
+  if (!loading.valid()) loading = std::async(std::launch::async, load_mixer_library).share();
+}
 
 std::unique_ptr<AudioBackend> make_device_audio(std::string* error,
                                                 const std::string& capture_wav) {

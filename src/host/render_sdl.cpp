@@ -3,6 +3,7 @@
 // then the UI canvas.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "host/files.h"
 #include "host/i18n.h"
@@ -929,9 +931,41 @@ void SdlRenderer::draw(World& world) {
   }
 }
 
+// SDL_image is loaded when a picture is first written (shots, the icon), not linked: it
+// would bring its codecs' libraries (TIFF, WebP, JPEG and theirs) into every start of the
+// window for a call the window never makes.
+using SavePng = int (*)(SDL_Surface*, SDL_RWops*, int);
+SavePng png_encoder(std::string* error) {
+#ifdef __EMSCRIPTEN__
+  (void)error;
+  return &IMG_SavePNG_RW;
+#else
+  static const std::pair<SavePng, std::string> loaded = [] {
+    constexpr const char* kName = "libSDL2_image-2.0.so.0";
+    void* lib = dlopen(kName, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = dlerror();
+      return std::pair<SavePng, std::string>(
+          nullptr, std::string("cannot load ") + kName + ": " + (why ? why : "not found"));
+    }
+    auto fn = reinterpret_cast<SavePng>(dlsym(lib, "IMG_SavePNG_RW"));
+    return std::pair<SavePng, std::string>(
+        fn, fn ? std::string() : std::string(kName) + " has no IMG_SavePNG_RW");
+  }();
+  if (!loaded.first && error) *error = loaded.second;
+  return loaded.first;
+#endif
+}
+
 // Encodes to memory and writes the file with every write checked: the library's own file
 // output reports success on a full disk, leaving a cut-off picture behind.
 bool write_png(SDL_Surface* surface, const std::string& path, std::string* error) {
+  std::string why;
+  const SavePng encode = png_encoder(&why);
+  if (!encode) {
+    if (error) *error = "cannot write " + path + ": " + why;
+    return false;
+  }
   std::string png;
   SDL_RWops* rw = SDL_AllocRW();
   if (!rw) {
@@ -954,11 +988,10 @@ bool write_png(SDL_Surface* surface, const std::string& path, std::string* error
     SDL_FreeRW(c);
     return 0;
   };
-  if (IMG_SavePNG_RW(surface, rw, 1) != 0) {
-    if (error) *error = "cannot write " + path + ": " + IMG_GetError();
+  if (encode(surface, rw, 1) != 0) {
+    if (error) *error = "cannot write " + path + ": " + SDL_GetError();
     return false;
   }
-  std::string why;
   if (!files::write_file(path, png, &why)) {
     if (error) *error = "cannot write " + path + ": " + why;
     return false;
