@@ -7,6 +7,18 @@
 
 #include "host/physics_internal.h"
 
+#if !defined(__EMSCRIPTEN__)
+// Box2D times each phase of a step, each island and each time-of-impact search for
+// b2World::GetProfile, which the game never reads. Each of those clock reads costs a system
+// clock call (several per island, two per impact search: up to a tenth of an hour of play
+// with many balls). Box2D's shared library calls its timer through the symbol table, so these
+// stand in for it: the profile reads zero, and nothing a body does depends on it. (The
+// browser build links Box2D statically and keeps its own.)
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
+#endif
+
 namespace host {
 
 namespace {
