@@ -68,6 +68,24 @@ void guarded(Component& c, const char* what, F&& f) {
 
 constexpr int kMaxPhysicsStepsPerFrame = 16;
 
+// Takes `gone` out of `list`, both sorted by `key` (unique per item); items of `gone` that are
+// not in `list` are skipped. Only the part after the first removal moves.
+template <class T, class Key>
+void erase_sorted(std::vector<T*>& list, const std::vector<T*>& gone, Key key) {
+  auto out = list.end();  // the first hole, once there is one
+  auto read = list.begin();
+  for (T* g : gone) {
+    const auto k = key(g);
+    auto at = std::lower_bound(read, list.end(), k,
+                               [&](const T* x, decltype(k) v) { return key(x) < v; });
+    if (at == list.end() || *at != g) continue;
+    out = out == list.end() ? at : std::move(read, at, out);
+    read = at + 1;
+  }
+  if (out == list.end()) return;
+  list.erase(std::move(read, list.end(), out), list.end());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- handles
@@ -525,14 +543,25 @@ void World::Impl::delete_doomed() {
     if (e->parent_ && !e->parent_->dead_) std::erase(e->parent_->children_, e);
     unindex_name(*e, e->name_);
   }
-  std::erase_if(entities, [](Entity* e) { return e->dead_; });
+  // The lists are in creation order: the doomed are found in them by binary search, so a
+  // frame that destroys a block reads a few dozen of thousands of components, not all.
+  doomed_components.clear();
+  for (Entity* e : doomed)
+    for (const auto& c : e->components_) doomed_components.push_back(c.get());
+  auto by_order = [](const Component* c) { return c->order_; };
+  std::sort(doomed_components.begin(), doomed_components.end(),
+            [&](const Component* a, const Component* b) { return by_order(a) < by_order(b); });
+  doomed_sorted.assign(doomed.begin(), doomed.end());  // `doomed` keeps its order: slots reuse it
+  std::sort(doomed_sorted.begin(), doomed_sorted.end(),
+            [](const Entity* a, const Entity* b) { return a->serial_ < b->serial_; });
+  erase_sorted(entities, doomed_sorted, [](const Entity* e) { return e->serial_; });
+  erase_sorted(components, doomed_components, by_order);
+  erase_sorted(widgets, doomed_components, by_order);
+  erase_sorted(frame_ticks, doomed_components, by_order);
+  erase_sorted(physics_ticks, doomed_components, by_order);
+  erase_sorted(late_ticks, doomed_components, by_order);
   auto gone = [](Component* c) { return c->entity_->dead_; };
-  std::erase_if(components, gone);
-  std::erase_if(widgets, gone);
-  std::erase_if(frame_ticks, gone);
-  std::erase_if(physics_ticks, gone);
-  std::erase_if(late_ticks, gone);
-  std::erase_if(startup, gone);
+  std::erase_if(startup, gone);  // short: in the order things started
   std::erase_if(pending, gone);
   std::vector<std::unique_ptr<Entity>> graveyard;
   graveyard.reserve(doomed.size());

@@ -41,6 +41,8 @@ struct WorldState {
   std::vector<Component*> startup_batch;  // reused by the start-up phase
   std::vector<EntityRef> destroy_queue;
   std::vector<Entity*> doomed;  // reused by the flush
+  std::vector<Entity*> doomed_sorted;         // scratch of delete_doomed
+  std::vector<Component*> doomed_components;  // scratch of delete_doomed
   uint64_t next_seq = 1;
 
   struct DelayedDestroy {

@@ -171,6 +171,39 @@ TEST(CoreHooks, AnEntityDestroyedThisFrameStopsTickingAndGoesAtTheEnd) {
   EXPECT_EQ(w.entity_count(), 1u);
 }
 
+TEST(CoreHooks, EntitiesDestroyedTogetherLeaveTheOthersTickingInCreationOrder) {
+  Journal j;  // outlives the game: hooks still write to it at shutdown
+  TestGame game(bare());
+  auto& w = game.world();
+  std::vector<host::Entity*> e;
+  for (int i = 0; i < 8; ++i) {
+    e.push_back(&w.create("e" + std::to_string(i)));
+    e.back()->add<Probe>(&j, std::to_string(i));
+  }
+  e[5]->add<Probe>(&j, "5b");  // after all the others
+  w.create("child", e[1]).add<Probe>(&j, "1c");  // made last, goes with the second
+  w.create("late").add<Probe>(&j, "L");
+  game.step(2);
+  // Destroyed out of creation order, first and last included, with a child.
+  for (int i : {4, 1, 7, 0}) e[size_t(i)]->destroy();
+  game.step();
+  j.clear();
+  game.step(3);  // 0.05 s: three frames, two or three physics steps
+  for (const std::string hook : {"OnPhysics", "OnFrame", "OnLateFrame"}) {
+    Journal once;
+    for (const char* who : {"2", "3", "5", "6", "5b", "L"}) once.push_back(who + (":" + hook));
+    const size_t rounds =
+        hook == "OnFrame" || hook == "OnLateFrame" ? 3u : only(j, hook).size() / 6;
+    EXPECT_GE(rounds, 2u) << hook;
+    Journal all;
+    for (size_t round = 0; round < rounds; ++round) all.insert(all.end(), once.begin(), once.end());
+    EXPECT_EQ(only(j, hook), all) << hook;
+  }
+  EXPECT_EQ(w.entity_count(), 5u);
+  EXPECT_EQ(w.named("e5").size(), 1u);
+  EXPECT_TRUE(w.named("child").empty());
+}
+
 TEST(CoreHooks, AnExceptionInAHookIsLoggedAndTheFrameGoesOn) {
   Journal j;  // outlives the game: hooks still write to it at shutdown
   TestGame game(bare());
