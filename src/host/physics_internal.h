@@ -222,6 +222,12 @@ class TriggerPass {
   std::vector<Collider::Impl*> touched_;  // non-dynamic colliders that may reach somewhere new
   uint64_t pass_ = 0;
   std::vector<b2Fixture*> found_;          // scratch for queries
+  // Scratch of join_neighbourhoods: for each filter of the pass, the triggers that meet it.
+  struct Meeting {
+    uint16_t layer = 0, meets = 0;
+    std::vector<Collider::Impl*> triggers;  // in trigger order
+  };
+  std::vector<Meeting> meeting_;
   // Overlapping non-dynamic pairs with a trigger, by (order, order): entry fires once.
   std::vector<std::pair<Collider::Impl*, Collider::Impl*>> pairs_, next_pairs_;
   // The last pass's pairs as found, before sorting: equal next time means nothing entered.

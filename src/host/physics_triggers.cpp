@@ -232,16 +232,30 @@ void TriggerPass::run() {
 // Colliders that moved, reshaped or appeared join every neighbourhood they now reach into
 // (one that moved away stays listed; its shape test fails).
 void TriggerPass::join_neighbourhoods(uint64_t pass) {
+  // Most touched colliders are pickups bobbing in place, which only a couple of triggers meet:
+  // the triggers that meet each filter are listed once a pass, not tested for every collider.
+  for (Meeting& m : meeting_) m.triggers.clear();
+  size_t kinds = 0;
   for (Collider::Impl* c : touched_) {
     c->touched = false;
     c->changed_pass = pass;
     const b2Body* body = c->fixture->GetBody();
     if (body->GetType() == b2_dynamicBody) continue;
+    size_t k = 0;
+    while (k < kinds && (meeting_[k].layer != c->layer || meeting_[k].meets != c->meets)) ++k;
+    if (k == kinds) {
+      if (kinds == meeting_.size()) meeting_.emplace_back();
+      Meeting& m = meeting_[kinds++];
+      m.layer = c->layer;
+      m.meets = c->meets;
+      for (Collider::Impl* t : triggers_)
+        if (layers_meet(t, c)) m.triggers.push_back(t);
+    }
+    if (meeting_[k].triggers.empty()) continue;
     b2AABB box;
     c->fixture->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
-    for (Collider::Impl* t : triggers_) {
-      if (t == c || !layers_meet(t, c) || !t->reach_valid || !b2TestOverlap(t->reach, box))
-        continue;
+    for (Collider::Impl* t : meeting_[k].triggers) {
+      if (t == c || !t->reach_valid || !b2TestOverlap(t->reach, box)) continue;
       bool listed = false;
       for (const auto& n : t->nearby) listed = listed || n.c == c;
       if (!listed) t->nearby.push_back({c, -1});
