@@ -308,10 +308,19 @@ T& Entity::add(Args&&... args) {
   return ref;
 }
 
+// Whether `c` is a T: most look-ups ask for a component's exact type, which one compare of
+// its type's identity answers; only other types need the cast's walk of the class tree.
+template <class T>
+T* component_cast(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>)
+    if (&typeid(*c) == &typeid(T)) return static_cast<T*>(c);
+  return dynamic_cast<T*>(c);
+}
+
 template <class T>
 T* Entity::get() const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = component_cast<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -319,7 +328,7 @@ template <class T>
 std::vector<T*> Entity::get_all() const {
   std::vector<T*> out;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = component_cast<T>(c.get())) out.push_back(t);
   return out;
 }
 

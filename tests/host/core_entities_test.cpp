@@ -49,6 +49,29 @@ TEST(CoreEntities, HandlesReadMissingOnceTheEntityIsGoneEvenWhenItsSlotIsReused)
   EXPECT_FALSE(host::EntityRef());
 }
 
+struct Base : host::Component {};
+struct Derived : Base {};
+struct Other : host::Component {};
+
+TEST(CoreEntities, ComponentLookUpsFindTheFirstOfTheTypeOrDerivedFromIt) {
+  TestGame game(bare());
+  auto& derived_first = game.world().create("derived first");
+  Derived* d1 = &derived_first.add<Derived>();
+  Base* b1 = &derived_first.add<Base>();
+  auto& base_first = game.world().create("base first");
+  base_first.add<Other>();
+  Base* b2 = &base_first.add<Base>();
+  Derived* d2 = &base_first.add<Derived>();
+  EXPECT_EQ(derived_first.get<Base>(), d1);
+  EXPECT_EQ(derived_first.get<Derived>(), d1);
+  EXPECT_EQ(derived_first.get<Other>(), nullptr);
+  EXPECT_EQ(derived_first.get_all<Base>(), (std::vector<Base*>{d1, b1}));
+  EXPECT_EQ(base_first.get<Base>(), b2);
+  EXPECT_EQ(base_first.get<Derived>(), d2);
+  EXPECT_EQ(base_first.get_all<Derived>(), (std::vector<Derived*>{d2}));
+  EXPECT_EQ(base_first.get_all<host::Component>().size(), 3u);
+}
+
 TEST(CoreEntities, TemplatesMakeNamedClonesThatRememberTheirOrigin) {
   Journal j;  // outlives the game: hooks still write to it at shutdown
   TestGame game(bare());
