@@ -291,6 +291,11 @@ int run_play(const RunOptions& o) {
     std::cerr << "pickfall: the sound capture failed: " << error << "\n";
     rc = kExitFailure;
   }
+  if (!app->quit_saved()) {
+    std::cerr << "pickfall: the final save to " << app->prefs().path()
+              << " failed: what this run played is not stored (see the error above)\n";
+    rc = kExitFailure;
+  }
   if (!dir.empty()) {
     host::Renderer& r = *app->renderer();
     r.windowed_size(&state.width, &state.height);

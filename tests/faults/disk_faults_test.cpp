@@ -348,26 +348,46 @@ TEST(ReadOnlyDirSpelling, ADoubledLeadingSlashStartsTheSameWay) {
       << played.out;
 }
 
-// `pickfall sim` whose final save the disk refuses says so and fails, after its summary.
-TEST(ReadOnlyDirSim, AFinalSaveThatFailsIsAFailedRun) {
-  testkit::TempDir dir, scratch;
-  const std::string& data = dir.path();  // itself: nobody may not enter the folders above it
-  std::vector<std::string> sim = {PICKFALL_BINARY, "sim",   "--scene",   "game", "--bot",
-                                  "--seconds",     "5",     "--json",    "--data-dir", data};
-  const std::map<std::string, std::string> env = {{"PICKFALL_DATA_DIR", ""}};
-  ASSERT_EQ(testkit::run_program(sim, env, scratch.path()).code, 0);
-  ASSERT_EQ(chmod(data.c_str(), 0555), 0);
-  for (const auto& e : std::filesystem::directory_iterator(data)) chmod(e.path().c_str(), 0444);
-  // As root the folder's mode does not count: play as nobody.
-  if (geteuid() == 0) sim.insert(sim.begin(), {"/usr/bin/setpriv", "--reuid=65534",
-                                               "--regid=65534", "--clear-groups"});
-  const testkit::RunResult r = testkit::run_program(sim, env, scratch.path());
-  chmod(data.c_str(), 0700);
-  EXPECT_EQ(r.code, 1) << r.err;
-  EXPECT_NE(r.err.find("pickfall sim: the final save to " + data + "/prefs.sqlite3 failed"),
-            std::string::npos)
-      << r.err;
-  EXPECT_EQ(r.out.rfind("{\"frames\":300,", 0), 0u) << "the summary still comes first: " << r.out;
+// `pickfall sim` and `pickfall play` whose final save the disk refuses say so and fail (sim
+// after its summary).
+TEST(ReadOnlyDirEnd, AFinalSaveThatFailsIsAFailedRun) {
+  struct Case {
+    std::string says;  // how the command names itself
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    bool summary = false;
+  };
+  const std::vector<Case> cases = {
+      {"pickfall sim", {"sim", "--scene", "game", "--bot", "--seconds", "5", "--json"}, {}, true},
+      {"pickfall",
+       {"play", "--scene", "game", "--frames", "300", "--size", "300x600"},
+       {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    testkit::TempDir dir, scratch;
+    const std::string& data = dir.path();  // itself: nobody may not enter the folders above it
+    std::vector<std::string> cmd = {PICKFALL_BINARY};
+    cmd.insert(cmd.end(), c.args.begin(), c.args.end());
+    cmd.insert(cmd.end(), {"--data-dir", data});
+    std::map<std::string, std::string> env = c.env;
+    env["PICKFALL_DATA_DIR"] = "";
+    ASSERT_EQ(testkit::run_program(cmd, env, scratch.path()).code, 0);
+    ASSERT_EQ(chmod(data.c_str(), 0555), 0);
+    for (const auto& e : std::filesystem::directory_iterator(data)) chmod(e.path().c_str(), 0444);
+    // As root the folder's mode does not count: play as nobody.
+    if (geteuid() == 0) cmd.insert(cmd.begin(), {"/usr/bin/setpriv", "--reuid=65534",
+                                                 "--regid=65534", "--clear-groups"});
+    const testkit::RunResult r = testkit::run_program(cmd, env, scratch.path());
+    chmod(data.c_str(), 0700);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find(c.says + ": the final save to " + data + "/prefs.sqlite3 failed"),
+              std::string::npos)
+        << r.err;
+    if (c.summary) {
+      EXPECT_EQ(r.out.rfind("{\"frames\":300,", 0), 0u) << "the summary still comes first: " << r.out;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReadOnlyDirTest,
