@@ -14,6 +14,7 @@
 #include <string>
 
 #include "host/app.h"
+#include "host/i18n.h"
 #include "host/ui.h"
 #include "host/world.h"
 #include "scenes/scenes.h"
@@ -467,6 +468,54 @@ TEST_F(RenderTest, LabelsAlignAndWrapInsideTheirRect) {
     e.destroy();
     world_.frame();
   }
+}
+
+// In Spanish a label draws its text's translation, exactly as a label holding the translation
+// draws in English; one that would run past its box is drawn smaller, inside it.
+TEST_F(RenderTest, LabelsDrawTheirTranslationAndShrinkOneThatWouldRunOver) {
+  auto draw = [&](const std::string& text, const std::string& language, float width) {
+    EXPECT_EQ(i18n::use_language(language, {PICKFALL_LOCALE_BUILD_DIR}), language);
+    Entity& e = world_.create("Caption");
+    e.set_local_position({540, 960});
+    Label& label = e.add<Label>();
+    label.size = {width, 200};
+    label.text = text;
+    label.font_size = 80;
+    label.outline = false;
+    label.color = Color::hex(0xffff00);
+    auto r = offscreen(540, 960);
+    auto shot = std::make_unique<Shot>(*r, world_);
+    e.destroy();
+    world_.frame();
+    return shot;
+  };
+  auto ink_x = [](const Shot& s) {
+    int lo = s.w(), hi = -1;
+    for (int y = 0; y < s.h(); ++y)
+      for (int x = 0; x < s.w(); ++x)
+        if (s.rgb(x, y) == 0xffff00u) lo = std::min(lo, x), hi = std::max(hi, x);
+    return std::pair{lo, hi};
+  };
+  {
+    auto spanish = draw("PLAY", "es", 1000);
+    auto english = draw("JUGAR", "en", 1000);
+    int differ = 0;
+    for (int y = 0; y < 960; ++y)
+      for (int x = 0; x < 540; ++x) differ += spanish->rgb(x, y) != english->rgb(x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_LT(ink_x(*spanish).first, ink_x(*spanish).second) << "something was drawn";
+  }
+  // An 800-pixel box (screen x 70..470): the English fits, its translation at 80 px would not.
+  const auto english = ink_x(*draw("DELETE ALL DATA", "en", 800));
+  const auto spanish = ink_x(*draw("DELETE ALL DATA", "es", 800));
+  const auto unshrunk = ink_x(*draw("BORRAR TODOS LOS DATOS", "en", 800));
+  EXPECT_GE(english.first, 70);
+  EXPECT_LE(english.second, 470);
+  EXPECT_LT(unshrunk.first, 70) << "the translation is wider than the box at the English size";
+  EXPECT_GE(spanish.first, 70);
+  EXPECT_LE(spanish.second, 470);
+  EXPECT_GT(spanish.second - spanish.first, (470 - 70) * 3 / 4) << "shrunk no more than needed";
+  i18n::use_language("en", {});
 }
 
 // The play path, on SDL's display-less video driver: the window opens at the size asked, the
