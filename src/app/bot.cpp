@@ -30,6 +30,9 @@ constexpr double kMenuPause = 2.5;
 constexpr double kTransitionWait = 4.0;
 // Canvas pixels the finger moves per frame: quick, but a visible drag rather than a jump.
 constexpr float kFingerSpeed = 70.0f;
+// Canvas pixels between finger and ring past which the ring is not being dragged along: a
+// drag keeps them together, give or take a frame's move.
+constexpr float kRingSlack = 2.0f * kFingerSpeed;
 // World units a resting pickup may move in a frame (its bob); a flying one moves far more.
 constexpr float kRestingStep = 0.02f;
 // The casual player: seconds before it acts on what appears, play seconds between shop
@@ -92,6 +95,15 @@ int IconMineral(host::App& app, const char* name) {
 }
 
 bool PanelOpen(host::App& app) { return Shown(app, "HiddenPanel") != nullptr; }
+
+// Whether the collector's ring shows farther from the finger than a drag leaves it.
+bool RingAwayFromFinger(host::App& app, host::Camera& cam, host::Vec2 finger) {
+  host::Entity* ring = app.world().find_with_tag("Collector");
+  auto* sprite = ring ? ring->get<host::Sprite>() : nullptr;
+  if (!sprite || sprite->color.a <= 0.0f) return false;
+  const host::Vec2 c = app.ui().screen_to_canvas(cam.world_to_screen(ring->position()));
+  return host::Vec2::distance(c, finger) > kRingSlack;
+}
 
 // Which tab the open panel shows: 0 upgrades, 1 shop, 2 power-ups, -1 none.
 int ShownPage(host::App& app) {
@@ -473,6 +485,13 @@ void Bot::chase_pickups(host::App& app) {
   last_seen_ = std::move(seen);
   if (casual()) sightings_ = std::move(sightings);
   if (best_d == std::numeric_limits<float>::max()) {
+    release(app);
+    return;
+  }
+  if (holding_ && RingAwayFromFinger(app, *cam, finger_)) {
+    // A release the collector missed (a button held the selection then) leaves the ring where
+    // it was, and the next drag carries it at that distance, often off the screen. A player
+    // sees no ring under the finger, lifts it and touches again.
     release(app);
     return;
   }

@@ -13,7 +13,11 @@
 
 #include "app/bot.h"
 #include "app/report.h"
+#include "economy/collector_coins.h"
 #include "host/json.h"
+#include "host/render.h"
+#include "scenes/scenes.h"
+#include "support/harness.h"
 #include "support/spawn.h"
 
 extern char** environ;
@@ -181,6 +185,51 @@ TEST_F(BotRunTest, AReportThatCannotBeWrittenFailsBeforeTheGameStarts) {
     EXPECT_NE(r.err.find("report"), std::string::npos) << r.err;
   }
   EXPECT_EQ(stored("keep"), before);
+}
+
+// A release the collector missed leaves its ring behind, and the next drag carries it at that
+// distance, off the screen: the bot sees no ring under its finger, lifts it and touches again,
+// instead of dragging nothing over the gems for minutes.
+TEST(BotHand, TouchesAgainWhenTheRingIsNotUnderTheFinger) {
+  testkit::TestGame game;
+  game.load_scene(scenes::kGameScene);
+  app::Bot bot(5);
+  auto play = [&] {
+    bot.think(game.app());
+    return game.step();
+  };
+  host::Entity* ring = game.world().find_with_tag("Collector");
+  ASSERT_NE(ring, nullptr);
+  auto* coins = ring->get<CollectorCoins>();
+  ASSERT_NE(coins, nullptr);
+  auto* sprite = ring->get<host::Sprite>();
+  ASSERT_NE(sprite, nullptr);
+  // Fully shown (not fading away) somewhere off the screen: dragged along out of sight.
+  auto lost = [&] {
+    if (sprite->color.a < 1.0f) return false;
+    host::Camera* cam = host::Camera::main();
+    const host::Vec2 c = game.app().ui().screen_to_canvas(cam->world_to_screen(ring->position()));
+    return c.x < 0 || c.x > 1080 || c.y < 0 || c.y > 1920;
+  };
+  int tries = 0;
+  for (int f = 0; f < 60 * 120; ++f) {
+    ASSERT_TRUE(play());
+    // In the middle of a drag, shift the ring a screen above the finger, as a missed release
+    // and a new press do.
+    if (!(coins->isDragging && coins->isAvailable && host::input().pointer_held())) continue;
+    ++tries;
+    coins->offset = coins->offset + host::Vec2{0.0f, 20.0f};
+    ASSERT_TRUE(play());
+    ASSERT_TRUE(lost());
+    int away = 0;
+    for (int g = 0; g < 30; ++g) {
+      ASSERT_TRUE(play());
+      if (lost()) ++away;
+    }
+    EXPECT_LT(away, 5) << "the ring stayed off the screen at try " << tries;
+    if (tries == 3) break;
+  }
+  EXPECT_EQ(tries, 3) << "the bot never dragged";
 }
 
 TEST(BotChoice, TheCheapestOfferTheWalletCovers) {
