@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 
 #include "host/app.h"
 #include "host/json.h"
@@ -221,6 +222,54 @@ TEST_F(CliTest, SameSeedInputAndDataIsTheSameRun) {
   }
   EXPECT_EQ(host::json_dump(runs[0]), host::json_dump(runs[1]));
   EXPECT_EQ(runs[0]["scene"], 1);
+}
+
+// A script that opens the panel reads it from the summary: the wallet strip, and on every
+// offer of the tab shown its level and whether the wallet pays it now.
+TEST_F(CliTest, AScriptThatOpensThePanelReadsWalletLevelsAndPayNowFromTheSummary) {
+  for (const char* set : {"cobre int 120", "rubi int 60", "TipoPico int 1", "DirtBall int 2"}) {
+    std::vector<std::string> args{"set"};
+    std::stringstream words(set);
+    for (std::string w; words >> w;) args.push_back(w);
+    ASSERT_EQ(prefs(args).code, 0) << set;
+  }
+  struct Tab {
+    const char* script;
+    std::map<std::string, std::string> labels;
+  };
+  const Tab tabs[] = {
+      {"30 click AppearPanel\n",
+       {{"PanelCobre", "120"},
+        {"PanelRubi", "60"},
+        {"PanelOro", "0"},
+        {"picoButtonLevel", "Lv 1/5"},
+        {"picoButtonPay", "Need 40 more"},  // tier 2 is 100 ruby
+        {"tntButtonLevel", "Lv 0/6"},
+        {"tntButtonPay", "Can buy now"},
+        {"coinButtonLevel", "Lv 0/5"},
+        {"coinButtonPay", "Need 80 more"}}},
+      {"30 click AppearPanel\n50 click ButtonShop\n",
+       {{"PanelCobre", "120"},
+        {"SnowBtnLevel", "Lv 0/6"},
+        {"SnowBtnPay", "Can buy now"},
+        {"DirtBtnLevel", "Lv 2/6"},
+        {"DirtBtnPay", "Need 440 more"},  // the third ball is 500
+        {"TNTBallBtnPay", "Need 100 more"}}},
+  };
+  for (const Tab& t : tabs) {
+    SCOPED_TRACE(t.script);
+    Result r = run({"sim", "--scene", "game", "--frames", "90", "--json", "--input",
+                    write_script(t.script), "--data-dir", data_});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = host::json_parse(r.out);
+    ASSERT_TRUE(j.has_value()) << r.out;
+    for (const auto& [name, text] : t.labels) {
+      ASSERT_TRUE((*j)["labels"].contains(name)) << name;
+      EXPECT_EQ((*j)["labels"][name].get<std::string>(), text) << name;
+    }
+  }
+  // Reading the panel bought nothing.
+  EXPECT_NE(prefs({"get", "cobre"}).out.find("120"), std::string::npos);
 }
 
 TEST_F(CliTest, ScriptErrorsStopTheRunWithAMessage) {
