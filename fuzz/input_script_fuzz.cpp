@@ -32,6 +32,8 @@ const char* VerbOf(host::ScriptEvent::Kind k) {
     case K::FocusLost: return "focus-lost";
     case K::Focus: return "focus";
     case K::Quit: return "quit";
+    case K::KeyRelease: return "key-release";
+    case K::Stick: return "stick";
   }
   return "?";
 }
@@ -46,7 +48,8 @@ std::string Write(const std::vector<host::ScriptEvent>& events) {
   std::string out;
   for (const host::ScriptEvent& e : events) {
     out += std::to_string(e.frame) + " " + VerbOf(e.kind);
-    if (e.kind == host::ScriptEvent::Kind::Press || e.kind == host::ScriptEvent::Kind::Move)
+    if (e.kind == host::ScriptEvent::Kind::Press || e.kind == host::ScriptEvent::Kind::Move ||
+        e.kind == host::ScriptEvent::Kind::Stick)
       out += " " + Number(e.point.x) + " " + Number(e.point.y);
     else if (!e.name.empty())
       out += " " + e.name;

@@ -197,10 +197,16 @@ bool App::frame(float dt) {
     world_->set_in_frame(false);
     return false;
   }
+  // The keys drive the pointer only where the game asks for it (the dive); elsewhere they
+  // move the focus.
+  std::optional<Vec2> key_start;
+  if (key_pointer_start_ && cover_ == Cover::None) key_start = key_pointer_start_();
+  key_pointer_.update(input_, dt, key_start, {float(screen_width()), float(screen_height())},
+                      ui_.canvas_scale());
   ui_.process_input(*world_);
   // Esc is the back key: it closes the topmost window first; the game sees it only when
   // nothing took it.
-  if (input_.key_went_down("Escape") && ui_.press_back(*world_)) input_.consume_key("Escape");
+  ui_.process_keys(*world_, input_, !key_start);
   if (cover_ == Cover::On || cover_ == Cover::Ending) {
     time_.begin_covered_frame(dt);
     if (cover_ == Cover::On && cover_tick_) cover_tick_(dt);
@@ -273,6 +279,12 @@ void App::apply_script_events() {
       case ScriptEvent::Kind::Key:
         input_.key(ev.name);
         break;
+      case ScriptEvent::Kind::KeyRelease:
+        input_.key_release(ev.name);
+        break;
+      case ScriptEvent::Kind::Stick:
+        input_.set_stick(ev.point);
+        break;
       case ScriptEvent::Kind::Pause:
         pause(true);
         break;
@@ -299,6 +311,8 @@ void App::pause(bool paused) {
 }
 
 void App::focus(bool focused) {
+  // No key-up reaches a window without focus: what was held is let go.
+  if (!focused) input_.release_keys();
   world_->notify_focus(focused);
   if (!focused) prefs_.flush();
 }
@@ -376,6 +390,9 @@ void App::poll_window_events() {
         input_.key(SDL_GetKeyName(k));
         break;
       }
+      case SDL_KEYUP:
+        input_.key_release(SDL_GetKeyName(ev.key.keysym.sym));
+        break;
       case SDL_WINDOWEVENT:
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
@@ -404,6 +421,7 @@ void App::poll_window_events() {
         }
         break;
       default:
+        pads_.handle(ev, input_);
         break;
     }
     if (quit_) return;
@@ -423,6 +441,7 @@ void App::run_window(long max_frames) {
     }
   }
   window_mode_ = true;
+  pads_.start();
   // On the heap: in the browser the frames outlive this call's stack.
   struct Loop {
     FramePacer pacer;

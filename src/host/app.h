@@ -3,7 +3,8 @@
 //
 // One frame (App::frame):
 //   1. input: Input::begin_frame; SDL events (window) or the script events due this frame ->
-//      Input, app notifications; Ui::process_input; Time::begin_frame(dt)
+//      Input, app notifications; the keys' pointer; Ui::process_input; Ui::process_keys;
+//      Time::begin_frame(dt)
 //   -- World::frame() from here --
 //   2. physics: fixed 0.02 s steps while physics time + step <= game time (OnPhysics of every
 //      component, Physics::step, Physics::dispatch_contacts; Time::in_physics() meanwhile)
@@ -25,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,8 @@
 #include "host/clock.h"
 #include "host/device_settings.h"
 #include "host/input.h"
+#include "host/key_pointer.h"
+#include "host/pads.h"
 #include "host/physics.h"
 #include "host/prefs.h"
 #include "host/random.h"
@@ -104,6 +108,14 @@ class App {
   // Last script error (a click on a hidden or missing widget); empty when fine.
   const std::string& script_error() const { return script_error_; }
 
+  // Where a first push of the direction keys or the stick presses the pointer (screen
+  // pixels), or nullopt while they do not drive it and move the focus among the controls
+  // instead (Ui::process_keys). Unset, or while a screen covers the app: never.
+  void set_key_pointer(std::function<std::optional<Vec2>()> start) {
+    key_pointer_start_ = std::move(start);
+  }
+  const KeyPointer& key_pointer() const { return key_pointer_; }
+
   // App notifications, as the platform would send them.
   void pause(bool paused);
   void focus(bool focused);
@@ -151,6 +163,9 @@ class App {
   bool device_writable_ = true;
   Clock clock_;
   std::unique_ptr<Renderer> renderer_;
+  KeyPointer key_pointer_;
+  std::function<std::optional<Vec2>()> key_pointer_start_;
+  Pads pads_;
   std::vector<ScriptEvent> script_;
   size_t script_pos_ = 0;
   std::string script_error_;

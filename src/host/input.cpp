@@ -1,5 +1,7 @@
-// Pointer and key state of one frame, and the reader of input scripts.
+// Pointer, key and pad state of one frame, and the reader of input scripts.
 #include "host/input.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <charconv>
@@ -14,9 +16,10 @@ void Input::begin_frame() {
   keys_down_.clear();
 }
 
-void Input::press(Vec2 screen) {
+void Input::press(Vec2 screen, bool from_keys) {
   pressed_ = true;
   held_ = true;
+  from_keys_ = from_keys;
   position_ = screen;
 }
 
@@ -29,7 +32,36 @@ void Input::release() {
   held_ = false;
 }
 
-void Input::key(const std::string& name) { keys_down_.insert(name); }
+void Input::key(const std::string& name) {
+  keys_down_.insert(name);
+  keys_held_.insert(name);
+}
+
+void Input::key_release(const std::string& name) { keys_held_.erase(name); }
+
+void Input::set_stick(Vec2 axes) {
+  stick_ = {std::clamp(axes.x, -1.0f, 1.0f), std::clamp(axes.y, -1.0f, 1.0f)};
+}
+
+void Input::release_keys() {
+  keys_held_.clear();
+  stick_ = {};
+}
+
+bool is_key_name(const std::string& name) {
+  for (const char* pad : kPadButtons)
+    if (name == pad) return true;
+  // A character key goes by its character, upper case for letters ("A", "1", "/").
+  if (name.size() == 1) {
+    const unsigned char c = static_cast<unsigned char>(name[0]);
+    return c > ' ' && c < 0x7f && !(c >= 'a' && c <= 'z');
+  }
+  // The others by SDL's scancode names. SDL reads names in any case; the game compares them
+  // exactly, so only SDL's own spelling is one it would ever see. (Scancode names need no
+  // SDL_Init, unlike the keymap.)
+  const SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
+  return sc != SDL_SCANCODE_UNKNOWN && name == SDL_GetScancodeName(sc);
+}
 
 namespace {
 
@@ -49,12 +81,17 @@ struct Verb {
   int args;  // after the verb: 2 = X Y, 1 = NAME, 0 = none
 };
 
+bool is_key_event(ScriptEvent::Kind k) {
+  return k == ScriptEvent::Kind::Key || k == ScriptEvent::Kind::KeyRelease;
+}
+
 constexpr Verb kVerbs[] = {
     {"press", ScriptEvent::Kind::Press, 2},     {"move", ScriptEvent::Kind::Move, 2},
     {"release", ScriptEvent::Kind::Release, 0}, {"click", ScriptEvent::Kind::Click, 1},
     {"key", ScriptEvent::Kind::Key, 1},         {"pause", ScriptEvent::Kind::Pause, 0},
     {"resume", ScriptEvent::Kind::Resume, 0},   {"focus-lost", ScriptEvent::Kind::FocusLost, 0},
     {"focus", ScriptEvent::Kind::Focus, 0},     {"quit", ScriptEvent::Kind::Quit, 0},
+    {"key-release", ScriptEvent::Kind::KeyRelease, 1}, {"stick", ScriptEvent::Kind::Stick, 2},
 };
 
 }  // namespace
@@ -87,18 +124,27 @@ bool parse_input_script(const std::string& text, std::vector<ScriptEvent>* out,
       if (w[1] == v.name) verb = &v;
     if (!verb)
       return fail("unknown event \"" + w[1] +
-                  "\" (expected press, move, release, click, key, pause, resume, focus-lost, "
-                  "focus or quit)");
+                  "\" (expected press, move, release, click, key, key-release, stick, pause, "
+                  "resume, focus-lost, focus or quit)");
     if (int(w.size()) - 2 != verb->args) {
       const char* form = verb->args == 2 ? " X Y" : verb->args == 1 ? " NAME" : "";
+      if (verb->kind == ScriptEvent::Kind::Stick) form = " X Y (each -1 to 1)";
       return fail("\"" + w[1] + "\" takes FRAME " + w[1] + form);
     }
     ev.kind = verb->kind;
     if (verb->args == 2) {
       if (!parse_coord(w[2], &ev.point.x) || !parse_coord(w[3], &ev.point.y))
         return fail("bad point \"" + w[2] + " " + w[3] + "\" (expected two numbers)");
+      if (ev.kind == ScriptEvent::Kind::Stick &&
+          (std::fabs(ev.point.x) > 1.0f || std::fabs(ev.point.y) > 1.0f))
+        return fail("stick \"" + w[2] + " " + w[3] + "\" is out of range (each axis -1 to 1)");
     } else if (verb->args == 1) {
       ev.name = w[2];
+      if (is_key_event(ev.kind) && !is_key_name(ev.name))
+        return fail("unknown key \"" + ev.name +
+                    "\" (SDL's key names, exactly: Up, W, 1, Escape, Return, Space, Tab, ...; "
+                    "pad buttons: PadA, PadB, PadX, PadY, PadStart, PadBack, PadUp, PadDown, "
+                    "PadLeft, PadRight)");
     }
     events.push_back(std::move(ev));
   }

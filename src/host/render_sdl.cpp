@@ -14,6 +14,7 @@
 #include <tuple>
 #include <utility>
 
+#include "host/app.h"
 #include "host/files.h"
 #include "host/i18n.h"
 #include "host/log.h"
@@ -145,6 +146,7 @@ class SdlRenderer final : public Renderer {
   void draw_image(const Image& img, float alpha);
   void draw_label(const Label& label, float alpha);
   void draw_slider(const Slider& slider, float alpha);
+  void draw_focus(const Widget& w, float alpha);
 
   // Primitives. Each clears the frame first if nothing has yet: an opaque backdrop over the
   // whole screen saves the clear.
@@ -869,6 +871,14 @@ void SdlRenderer::draw_slider(const Slider& slider, float alpha) {
 }
 
 void SdlRenderer::draw_ui(World& world) {
+  const Widget* focus = nullptr;
+  if (App::exists())
+    if (Entity* f = App::current().ui().focused()) {
+      if (Button* b = f->get<Button>())
+        focus = b->image();
+      else
+        focus = f->get<Slider>();
+    }
   for (Widget* w : widgets_in_draw_order(world)) {
     float a = w->effective_alpha();
     if (a <= 0) continue;
@@ -879,6 +889,27 @@ void SdlRenderer::draw_ui(World& world) {
     else if (auto* slider = dynamic_cast<const Slider*>(w))
       draw_slider(*slider, a);
   }
+  if (focus) draw_focus(*focus, focus->effective_alpha());
+}
+
+// The keys' focus: a light frame with a dark rim just outside the control, over everything
+// (the focused control is always one a press could reach, so nothing lies over it).
+void SdlRenderer::draw_focus(const Widget& w, float alpha) {
+  if (alpha <= 0) return;
+  Rect c = w.canvas_rect();
+  const float gap = 8.0f, line = 7.0f, rim = 4.0f;  // canvas pixels
+  auto frame = [&](float out, float width, Color col) {
+    Rect r{c.x - out, c.y - out, c.w + 2 * out, c.h + 2 * out};
+    SDL_FRect s = to_screen(r, fit_);
+    const float t = std::max(1.0f, width * fit_.scale);
+    col.a *= alpha;
+    fill_rect({s.x, s.y, s.w, t}, col);
+    fill_rect({s.x, s.y + s.h - t, s.w, t}, col);
+    fill_rect({s.x, s.y + t, t, s.h - 2 * t}, col);
+    fill_rect({s.x + s.w - t, s.y + t, t, s.h - 2 * t}, col);
+  };
+  frame(gap + line + rim, line + 2 * rim, Color::hex(0x1b1424, 0.9f));
+  frame(gap + line, line, Color::hex(0xfff6d8));
 }
 
 // ---- frame ----

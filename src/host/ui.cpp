@@ -217,7 +217,12 @@ void Ui::process_input(World& world, const Input& input) {
     press_on_ui_ = false;
 
   if (input.pointer_pressed()) {
-    Entity* hit = press_target(hit_test(world, point));
+    // The keys' pointer drags in the game: a widget where it starts does not take it.
+    Entity* hit = input.pointer_from_keys() ? nullptr : press_target(hit_test(world, point));
+    if (!input.pointer_from_keys()) {
+      focused_ = EntityRef();
+      keys_in_use_ = false;
+    }
     press_on_ui_ = hit != nullptr;
     selected_ = EntityRef(hit);
     if (Button* old = pressed_ ? pressed_->get<Button>() : nullptr) old->pressed_ = false;
@@ -252,6 +257,192 @@ void Ui::process_input(World& world, const Input& input) {
     dragging_slider_ = EntityRef();
   }
   pointer_over_ui_ = press_on_ui_;
+}
+
+// ---- keys ----
+
+namespace {
+
+constexpr const char* kBackKeys[] = {"Escape", "PadStart", "PadB"};
+constexpr const char* kPressKeys[] = {"Return", "Keypad Enter", "Space", "PadA"};
+
+struct Step {
+  const char* keys[3];
+  Vec2 way;
+};
+constexpr Step kSteps[] = {
+    {{"Up", "W", "PadUp"}, {0.0f, -1.0f}},
+    {{"Down", "S", "PadDown"}, {0.0f, 1.0f}},
+    {{"Left", "A", "PadLeft"}, {-1.0f, 0.0f}},
+    {{"Right", "D", "PadRight"}, {1.0f, 0.0f}},
+};
+constexpr float kSliderStep = 0.1f;
+// The stick steps the focus once per push past kStickOn; it must come back under kStickOff
+// before it steps again.
+constexpr float kStickOn = 0.6f, kStickOff = 0.35f;
+
+Rect focus_rect(Entity* e) {
+  if (Button* b = e->get<Button>())
+    if (Image* img = b->image()) return img->canvas_rect();
+  if (Slider* s = e->get<Slider>()) return s->canvas_rect();
+  return {};
+}
+
+Vec2 centre(const Rect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
+
+// Reading order: rows (centres within half a row of each other) top to bottom, then left to
+// right.
+bool reads_before(Entity* a, Entity* b) {
+  const Vec2 ca = centre(focus_rect(a)), cb = centre(focus_rect(b));
+  if (std::fabs(ca.y - cb.y) > 24.0f) return ca.y < cb.y;
+  return ca.x < cb.x;
+}
+
+}  // namespace
+
+bool Ui::reachable(World& world, Entity* e) const {
+  if (!e || !e->active() || e->destroying()) return false;
+  if (Button* b = e->get<Button>()) {
+    if (!b->accepts_press()) return false;
+  } else if (Slider* s = e->get<Slider>()) {
+    if (!s->shown()) return false;
+  } else {
+    return false;
+  }
+  return press_target(hit_test(world, centre(focus_rect(e)))) == e;
+}
+
+std::vector<Entity*> Ui::focusable(World& world) const {
+  std::vector<Entity*> out;
+  for (Widget* w : widgets_in_draw_order(world)) {
+    Entity* e = &w->entity();
+    Button* b = e->get<Button>();
+    const bool control = b ? w == b->image() : w == e->get<Slider>();
+    if (control && reachable(world, e)) out.push_back(e);
+  }
+  std::stable_sort(out.begin(), out.end(), reads_before);
+  return out;
+}
+
+void Ui::process_keys(World& world, bool navigate) {
+  process_keys(world, App::current().input(), navigate);
+}
+
+void Ui::process_keys(World& world, Input& input, bool navigate) {
+  auto use = [&](Button& b) {
+    keys_in_use_ = true;
+    if (on_button_click) on_button_click(b);
+    b.click();
+  };
+  // Shortcuts first: in the dive the pad's B fires an ability rather than going back.
+  std::vector<Widget*> widgets;
+  if (input.any_key_went_down()) widgets = widgets_in_draw_order(world);
+  for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+    Button* b = (*it)->entity().get<Button>();
+    if (!b || b->shortcuts.empty() || *it != b->image()) continue;
+    for (const std::string& k : b->shortcuts) {
+      if (!input.key_went_down(k) || !reachable(world, &b->entity())) continue;
+      input.consume_key(k);
+      use(*b);
+      break;
+    }
+  }
+  for (const char* k : kBackKeys) {
+    if (!input.key_went_down(k)) continue;
+    keys_in_use_ = true;
+    if (press_back(world)) input.consume_key(k);
+  }
+
+  if (!navigate) {
+    focused_ = EntityRef();
+    stick_step_ = -1;
+    return;
+  }
+  if (navigate_keys(world, input)) keys_in_use_ = true;
+  if (Entity* f = focused_.get(); f && !reachable(world, f)) focused_ = EntityRef();
+  if (!focused_ && keys_in_use_) {
+    auto all = focusable(world);
+    if (!all.empty()) focused_ = EntityRef(all.front());
+  }
+}
+
+// Moves the focus or presses the focused control for this frame's keys; true when a key was
+// one of them.
+bool Ui::navigate_keys(World& world, Input& input) {
+  int way = -1;
+  for (int i = 0; i < 4 && way < 0; ++i)
+    for (const char* k : kSteps[i].keys)
+      if (input.key_went_down(k)) {
+        input.consume_key(k);
+        way = i;
+        break;
+      }
+  const Vec2 st = input.stick();
+  const float sx = std::fabs(st.x), sy = std::fabs(st.y);
+  if (std::max(sx, sy) < kStickOff) {
+    stick_step_ = -1;
+  } else if (std::max(sx, sy) >= kStickOn) {
+    const int dir = sy >= sx ? (st.y < 0 ? 0 : 1) : (st.x < 0 ? 2 : 3);
+    if (dir != stick_step_ && way < 0) way = dir;
+    stick_step_ = dir;
+  }
+  const bool tab = input.key_went_down("Tab");
+  if (tab) input.consume_key("Tab");
+  bool press = false;
+  for (const char* k : kPressKeys)
+    if (input.key_went_down(k)) {
+      input.consume_key(k);
+      press = true;
+    }
+  if (way < 0 && !tab && !press) return false;
+
+  Entity* f = focused_.get();
+  if (f && !reachable(world, f)) f = nullptr;
+  if (!f) {
+    // The first key only shows where the focus is.
+    auto all = focusable(world);
+    focused_ = EntityRef(all.empty() ? nullptr : all.front());
+    return true;
+  }
+  if (press) {
+    if (Button* b = f->get<Button>()) {
+      if (on_button_click) on_button_click(*b);
+      b->click();
+    }
+    return true;
+  }
+  if (Slider* s = f->get<Slider>(); s && (way == 2 || way == 3)) {
+    s->set_value(s->value() + (way == 2 ? -kSliderStep : kSliderStep));
+    return true;
+  }
+  auto all = focusable(world);
+  if (tab) {
+    auto it = std::find(all.begin(), all.end(), f);
+    if (it != all.end() && ++it != all.end())
+      focused_ = EntityRef(*it);
+    else if (!all.empty())
+      focused_ = EntityRef(all.front());
+    return true;
+  }
+  // The nearest control that way, a step off the line counting double.
+  const Vec2 from = centre(focus_rect(f));
+  const Vec2 d = kSteps[way].way;
+  Entity* best = nullptr;
+  float best_score = 0.0f;
+  for (Entity* e : all) {
+    if (e == f) continue;
+    const Vec2 delta = centre(focus_rect(e)) - from;
+    const float along = delta.x * d.x + delta.y * d.y;
+    if (along <= 1.0f) continue;
+    const float across = std::fabs(delta.x * d.y - delta.y * d.x);
+    const float score = along + 2.0f * across;
+    if (!best || score < best_score) {
+      best = e;
+      best_score = score;
+    }
+  }
+  if (best) focused_ = EntityRef(best);
+  return true;
 }
 
 }  // namespace host

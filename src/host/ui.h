@@ -92,6 +92,8 @@ class Button : public Component {
  public:
   bool interactable = true;
   bool back = false;  // Esc presses it while it is the topmost such button a finger could press
+  // Keys (Input's names) that press it while a finger could press it (not covered).
+  std::vector<std::string> shortcuts;
   Color normal_tint = Color::white();
   Color pressed_tint{0.78f, 0.78f, 0.78f, 1.0f};
   Color disabled_tint{0.6f, 0.6f, 0.6f, 0.55f};
@@ -159,11 +161,35 @@ class Ui {
   // ignores that press, its drag and its release).
   bool pointer_over_ui() const { return pointer_over_ui_; }
 
+  // Keys for the widgets, after process_input; a key used here is consumed. A button's
+  // shortcuts press it; Esc, the pad's Start and B are the back key (press_back). With
+  // `navigate` (the keys drive no drag: a window or a menu is up) the focus moves among the
+  // controls a press could reach: the arrows, WASD, the d-pad and the stick step to the
+  // nearest one that way (left and right move a focused slider), Tab to the next in reading
+  // order; Return, Space or the pad's A press the focused button. Keys pressed with no focus
+  // first show one; once keys are in use, a focus that can no longer be reached moves to the
+  // first control. Without `navigate`, and on any finger or mouse press, there is no focus.
+  void process_keys(World& world, Input& input, bool navigate);
+  void process_keys(World& world, bool navigate);  // the App's input
+  // The control the keys would press; the focus is not the selection, so it never holds the
+  // game's pointer up.
+  Entity* focused() const { return focused_.get(); }
+  void set_focused(Entity* e) { focused_ = EntityRef(e); }
+  // Buttons and sliders a press could reach now, in reading order (top to bottom, then left
+  // to right).
+  std::vector<Entity*> focusable(World& world) const;
+
   // Called for every button a player clicks, before its listeners (the click sound).
   std::function<void(Button&)> on_button_click;
 
  private:
   static Entity* press_target(Entity* hit);
+  bool reachable(World& world, Entity* e) const;
+  bool navigate_keys(World& world, Input& input);
+
+  EntityRef focused_;
+  bool keys_in_use_ = false;  // the last thing the player used was a key or the pad
+  int stick_step_ = -1;       // the direction the stick last stepped the focus, -1 centred
 
   EntityRef selected_;
   EntityRef pressed_;

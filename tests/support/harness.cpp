@@ -84,6 +84,10 @@ void TestGame::press(host::Vec2 canvas) { queue(host::ScriptEvent::Kind::Press, 
 void TestGame::move(host::Vec2 canvas) { queue(host::ScriptEvent::Kind::Move, canvas); }
 void TestGame::release() { queue(host::ScriptEvent::Kind::Release); }
 void TestGame::key(const std::string& name) { queue(host::ScriptEvent::Kind::Key, {}, name); }
+void TestGame::key_release(const std::string& name) {
+  queue(host::ScriptEvent::Kind::KeyRelease, {}, name);
+}
+void TestGame::stick(host::Vec2 axes) { queue(host::ScriptEvent::Kind::Stick, axes); }
 
 bool TestGame::click(const std::string& name) {
   queue(host::ScriptEvent::Kind::Click, {}, name);

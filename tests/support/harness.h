@@ -73,7 +73,9 @@ class TestGame {
   void press(host::Vec2 canvas);
   void move(host::Vec2 canvas);
   void release();
-  void key(const std::string& name);
+  void key(const std::string& name);          // goes down (and stays held)
+  void key_release(const std::string& name);  // let go
+  void stick(host::Vec2 axes);                // the pad's left stick, each axis -1..1
   // Presses the shown widget `name` on the next frame and releases it on the one after (both
   // frames run). False, with the app's script error set, when it is hidden or missing.
   bool click(const std::string& name);
