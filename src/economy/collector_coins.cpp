@@ -13,6 +13,17 @@ void CollectorCoins::OnCreate() {
 void CollectorCoins::OnStartup() {
   SetAlpha(0.0f);
   if (col) col->switch_on(false);
+  // In the dive the direction keys and the stick drag the collector as a finger would, from
+  // where it last was; with the panel open they move the focus instead.
+  host::App::current().set_key_pointer(
+      [self = host::Ref<CollectorCoins>(this)]() -> std::optional<host::Vec2> {
+        CollectorCoins* c = self.get();
+        host::Camera* cam = host::Camera::main();
+        if (!c || !cam || UIScript::mainMenu || !c->entity().active()) return std::nullopt;
+        if (!c->placed_)  // never shown yet: the middle of the view
+          return host::Vec2{float(host::screen_width()), float(host::screen_height())} * 0.5f;
+        return cam->world_to_screen(c->position());
+      });
 }
 
 float CollectorCoins::Alpha() const { return spriteRenderer ? spriteRenderer->color.a : 0.0f; }
@@ -52,6 +63,7 @@ void CollectorCoins::OnFrame() {
 
 void CollectorCoins::Reactivate(host::Vec2 p) {
   entity().set_position(p);
+  placed_ = true;
   SetAlpha(1.0f);
   if (col) col->switch_on(true);
   isAvailable = true;

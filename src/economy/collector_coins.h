@@ -30,4 +30,5 @@ class CollectorCoins : public host::Component {
   void SetAlpha(float a);
   float Alpha() const;
   host::TaskHandle fade_;
+  bool placed_ = false;  // shown at least once: keys start from where it is
 };

@@ -101,9 +101,11 @@ void UIScript::OnFrame() {
       timerFast -= dt;
     }
   }
-  // The back key opens the in-game panel when no window took it (the panel's own Continue
-  // button is the back button while it is open).
-  if (!mainMenu && host::input().key_went_down("Escape")) AppearPanel();
+  // The back key (or the pad's Start) opens the in-game panel when no window took it (the
+  // panel's own Continue button is the back button while it is open).
+  if (!mainMenu &&
+      (host::input().key_went_down("Escape") || host::input().key_went_down("PadStart")))
+    AppearPanel();
 }
 
 // A player who switches away finds the dive paused, as a phone pauses a game sent to the

@@ -113,7 +113,13 @@ void BuildAbilities(host::World& w, UIScript& ui, GameScene& scene, host::Entity
     auto handler = handlers[i];
     host::Ref<host::Image>* barField = bars[i];
     // Fired: the button pulses; pressed before its bar is full: it shakes red.
-    hud::Clickable(btn, [self, handler, barField, ref = host::EntityRef(&btn.entity())] {
+    // Keys 1-4 and the pad's face buttons fire the row left to right.
+    static const char* const kShortcuts[4][3] = {{"1", "Keypad 1", "PadA"},
+                                                 {"2", "Keypad 2", "PadB"},
+                                                 {"3", "Keypad 3", "PadX"},
+                                                 {"4", "Keypad 4", "PadY"}};
+    host::Button& fire = hud::Clickable(btn, [self, handler, barField,
+                                              ref = host::EntityRef(&btn.entity())] {
       const bool full = *barField && (*barField)->fill_amount() >= 1.0f;
       (self->*handler)();
       if (host::Entity* b = ref.get()) {
@@ -123,6 +129,7 @@ void BuildAbilities(host::World& w, UIScript& ui, GameScene& scene, host::Entity
           host::WidgetFeedback::Shake(*b, style::kFlashRefused);
       }
     });
+    fire.shortcuts.assign(std::begin(kShortcuts[i]), std::end(kShortcuts[i]));
     host::Image& icon = Picture(w, std::string(specs[i].handler) + "Icono", &btn.entity(),
                                 {0.0f, -18.0f}, {104.0f, 104.0f}, art::ability_icon(specs[i].icon));
     btn.entity().add<AbilityReady>().icon = &icon;
