@@ -385,9 +385,11 @@ void App::poll_window_events() {
         if (ev.key.repeat) break;
         const SDL_Keycode k = ev.key.keysym.sym;
         // F11, or Alt+Enter, switches between the window and full screen.
-        if (renderer_ && (k == SDLK_F11 || (k == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))))
+        const bool alt_enter = k == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT);
+        if (renderer_ && (k == SDLK_F11 || alt_enter))
           renderer_->set_fullscreen(!renderer_->fullscreen());
-        input_.key(SDL_GetKeyName(k));
+        // Alt+Enter is not also an Enter that presses the focused button.
+        if (!alt_enter) input_.key(SDL_GetKeyName(k));
         break;
       }
       case SDL_KEYUP:

@@ -91,5 +91,43 @@ TEST(Pads, APadUnpluggedLetsGoOfWhatItHeld) {
   EXPECT_TRUE(in.key_held("Up"));
 }
 
+// A virtual pad plugged in and out while the game runs, through SDL's own events.
+TEST(Pads, APadPluggedInIsOpenedAndOneUnpluggedClosed) {
+  Pads pads;
+  ASSERT_TRUE(pads.start());
+  Input in;
+  auto drain = [&] {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) pads.handle(ev, in);
+  };
+  drain();
+  const size_t before = pads.open_count();
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "test pad";
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_JoystickUpdate();
+  drain();
+  EXPECT_EQ(pads.open_count(), before + 1);
+
+  // Its A reaches the game as PadA.
+  SDL_Joystick* j = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+  ASSERT_TRUE(j);
+  SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_GameControllerUpdate();
+  drain();
+  EXPECT_TRUE(in.key_held("PadA"));
+
+  ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+  SDL_JoystickUpdate();
+  drain();
+  EXPECT_EQ(pads.open_count(), before);
+  EXPECT_FALSE(in.key_held("PadA"));
+}
+
 }  // namespace
 }  // namespace host
