@@ -103,6 +103,8 @@ void FirstDiveHints::OnFrame() {
   if (current_ < 0) {
     for (int i = 0; i < kCount; ++i) {
       const Hint h = Hint(i);
+      // Catching comes first: a full bar at the start (bars keep their fill) waits for it.
+      if (h != kDrag && !done(kDrag)) break;
       if (done(h)) continue;
       if (acted_on(h)) {
         // Found out without being told (a returning player's store, or by chance).

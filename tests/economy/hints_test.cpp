@@ -64,6 +64,22 @@ TEST_F(HintsTest, AHintUpLongEnoughCountsAsLearned) {
   EXPECT_EQ(learned(), 1 << Hints::kDrag);
 }
 
+class FullBarOnAFreshStore : public HintsTest {
+ protected:
+  void Seed(host::Prefs& p) override { p.set_float(keys::kTNTFill, 1.0f); }
+};
+
+TEST_F(FullBarOnAFreshStore, CatchingIsTaughtBeforeTheAbility) {
+  game.step_seconds(1.0);
+  EXPECT_NE(hint(), Hints::kTexts[Hints::kAbility]) << "the ability waits for the first catch";
+  DropGem();
+  game.step_seconds(1.0);
+  EXPECT_EQ(hint(), Hints::kTexts[Hints::kDrag]);
+  wallet::Collect(keys::kCobre);
+  game.step_seconds(1.5);
+  EXPECT_EQ(hint(), Hints::kTexts[Hints::kAbility]);
+}
+
 // The panel and ability hints, each from a store that applies it, in turn: the first one
 // that applies shows, the other waits for it.
 class LaterHints : public HintsTest {

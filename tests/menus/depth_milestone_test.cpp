@@ -72,6 +72,19 @@ TEST_F(DepthMilestoneTest, ReachingTheNextMilestoneIsMarkedAndTheScoreIsTheBars)
   EXPECT_FALSE(shown()) << "gone by itself";
   EXPECT_EQ(named("HitoChispa"), nullptr) << "its sparks too";
   EXPECT_EQ(chimes(), 1) << "marked once";
+
+  // A jump past 25, 50 and 75 marks the deepest, once.
+  AtPercent(99);
+  EXPECT_EQ(label("DepthMilestone"), "75% deep!");
+  EXPECT_EQ(chimes(), 2);
+  game.step_seconds(DepthMilestone::kSeconds + 0.2);
+
+  // Past the full bar: the cycle completes and the bar starts over empty.
+  AtPercent(101);
+  EXPECT_EQ(prefs().get_int(keys::kBarra), 1);
+  EXPECT_EQ(label("DepthMilestone"), "100% deep!");
+  EXPECT_EQ(chimes(), 3);
+  EXPECT_EQ(prefs().get_int(keys::kLeaderPuntaje), bar->porcentaje);
 }
 
 TEST_F(DepthMilestoneTest, ADiveRestoredDeepMarksOnlyWhatItReachesNext) {
