@@ -336,13 +336,18 @@ TexturePtr SdlRenderer::mask(int w, int h, int radius) {
   t->smooth = true;
   t->name = "mask";
   float r = float(radius);
-  for (int y = 0; y < h; ++y)
+  // Away from the corners one of the offsets is zero, and hypot(0, v) is |v| exactly: only
+  // corner pixels need the root, which made most of a first frame's masks.
+  for (int y = 0; y < h; ++y) {
+    const float dy = y + 0.5f - std::clamp(y + 0.5f, r, h - r);
     for (int x = 0; x < w; ++x) {
-      float cx = std::clamp(x + 0.5f, r, w - r), cy = std::clamp(y + 0.5f, r, h - r);
-      float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - r;
+      const float dx = x + 0.5f - std::clamp(x + 0.5f, r, w - r);
+      float d = (dx == 0.0f ? std::fabs(dy) : dy == 0.0f ? std::fabs(dx) : std::hypot(dx, dy)) - r;
       float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
-      t->at(x, y) = 0xffffff00u | uint32_t(std::lround(cover * 255.0f));
+      const uint32_t a = cover == 1.0f ? 255u : uint32_t(std::lround(cover * 255.0f));
+      t->at(x, y) = 0xffffff00u | a;
     }
+  }
   masks_[key] = Mask{t, frame_};
   return t;
 }
