@@ -127,9 +127,9 @@ void quiet_alsa() {
 }
 
 // SDL_mixer is loaded at run time, not linked: it brings its decoders (MIDI synthesis,
-// trackers, MP3, FLAC, Opus) and their own libraries, about forty, which the game's made
-// sounds never use and whose loading and relocation were a third of the program's own
-// start. Only its channels, effects and post-mix are called, through this table.
+// trackers, MP3, FLAC, Opus) and their own libraries, which the game's made sounds never
+// use and whose loading and relocation were about a third of the program's own loading.
+// Only its channels, effects and post-mix are called, through this table.
 struct MixerLibrary {
   std::string error;  // why it cannot be used, or ""
   int (*OpenAudioDevice)(int, Uint16, int, int, const char*, int) = nullptr;
