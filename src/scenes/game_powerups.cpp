@@ -142,6 +142,8 @@ void PanelDeRecompensas(host::World& w, GameScene& scene, PowerUps& panel) {
 void build_game_powerups(host::World& world, GameScene& scene) {
   if (!scene.canvas) scene.canvas = &world.create("Canvas");
   host::Entity* hudRoot = scene.hud ? scene.hud : scene.canvas;
+  // The countdown row belongs with the wallet strip: against the top of a tall screen too.
+  if (host::Entity* top = world.find_by_name("HUDArriba")) hudRoot = top;
 
   // The one countdown label all effects share; invisible until an effect fades it in.
   host::Image& fila = hud::Panel(world, "EfectoActivo", hudRoot, {540.0f, kTimerRowY},

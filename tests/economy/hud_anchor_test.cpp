@@ -5,10 +5,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "host/ui.h"
 #include "scenes/hud_anchor.h"
+#include "scenes/scenes.h"
 #include "support/harness.h"
 
 namespace {
@@ -27,6 +30,27 @@ TEST(ScreenEdgeAnchor, MarginIsTheLetterboxAboveTheCanvasInCanvasPixels) {
   };
   for (const Case& c : cases)
     EXPECT_NEAR(scenes::ScreenEdgeAnchor::Margin(c.w, c.h), c.margin, 0.01f) << c.w << "x" << c.h;
+}
+
+// The effect's countdown row stays under the wallet strip, at the same distance, on a 9:16
+// phone and on tall ones, instead of drifting down with the canvas's middle.
+TEST(ScreenEdgeAnchor, TheCountdownRowKeepsUnderTheWalletOnTallScreens) {
+  float gap916 = 0.0f;
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{360, 1000}, std::pair{1080, 2400}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    testkit::TestGame game({.screen_width = w, .screen_height = h});
+    game.load_scene(scenes::kGameScene);
+    ASSERT_TRUE(game.step(2));
+    auto rect = [&](const char* name) {
+      host::Entity* e = game.named(name);
+      return e ? e->get<host::Widget>()->canvas_rect() : host::Rect{};
+    };
+    const host::Rect wallet = rect("Monedero"), row = rect("EfectoActivo");
+    const float gap = row.y - (wallet.y + wallet.h);
+    EXPECT_GT(gap, 0.0f) << "the row covers the counters";
+    if (w * 16 == h * 9) gap916 = gap;
+    EXPECT_NEAR(gap, gap916, 1.0f);
+  }
 }
 
 std::string Slurp(const std::string& path) {
