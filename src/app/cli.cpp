@@ -76,6 +76,10 @@ void add_game_options(CLI::App* cmd, RunOptions& o, std::string& size,
   cmd->add_option("--seed", o.seed, "Seed of the random generator")->check(kDigits);
   cmd->add_flag("--verbose", o.verbose, "Information lines on stderr too");
   cmd->add_option("--size", size, "Screen size in pixels, WxH (default 540x960)")->check(kSize);
+  cmd->add_flag("--reduced-motion", o.reduced_motion,
+                "Draw without camera shake and flashes, gentler particles and tweens (this run)");
+  cmd->add_option("--text-size", o.text_percent, "Text size in percent: 100, 125 or 150 (this run)")
+      ->check(CLI::IsMember({100, 125, 150}));
 }
 
 // The tools never play on the player's own save unless told to.

@@ -23,6 +23,9 @@ struct RunOptions {
   std::string out;            // shot: the PNG to write
   std::string capture_audio;  // play: also record the mix to this WAV file
   std::string renderer = "auto";  // play: see host::WindowOptions::renderer
+  // Comfort options for this run, over the device's own (host/comfort.h); not kept.
+  bool reduced_motion = false;
+  int text_percent = 0;  // 0: the device's
 };
 
 int run_play(const RunOptions& o);

@@ -14,6 +14,7 @@
 #include "app/report.h"
 #include "app/summary.h"
 #include "host/app.h"
+#include "host/comfort.h"
 #include "host/files.h"
 #include "host/i18n.h"
 #include "host/log.h"
@@ -88,7 +89,12 @@ std::unique_ptr<host::App> make_app(const std::string& who, const RunOptions& o,
   ao.screen_width = o.width;
   ao.screen_height = o.height;
   try {
-    return std::make_unique<host::App>(ao);
+    auto app = std::make_unique<host::App>(ao);
+    host::Comfort c = host::comfort();
+    if (o.reduced_motion) c.reduced_motion = true;
+    if (o.text_percent) c.text_percent = o.text_percent;
+    host::set_comfort(c);  // the command line checked the step
+    return app;
   } catch (const std::exception& e) {
     std::cerr << who << ": " << e.what() << "\n";
     return nullptr;

@@ -93,6 +93,7 @@ host::Entity& build_explosion_effect(host::Entity& e, bool player_charge) {
   s.color = to_color(rgb(hot));
   s.size = {1.0f, 1.0f};
   s.order = 65;
+  s.flash = true;
   return flash_e;
 }
 
@@ -103,6 +104,7 @@ host::Entity& add_flash_core(host::Entity& e) {
   s.color = host::Color::white();
   s.size = {1.0f, 1.0f};
   s.order = 68;
+  s.flash = true;
   return core_e;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host/app.h"
+#include "host/comfort.h"
 #include "host/ui.h"
 
 namespace host {
@@ -32,6 +33,11 @@ float sample(const std::vector<Keyframe>& keys, float t, Ease ease) {
 }
 
 void write(Entity& e, AnimProperty prop, float v, const AnimClip& clip) {
+  // Sizes and turns are show: under reduced motion they swing less about size 1 and angle 0.
+  if (prop == AnimProperty::Scale || prop == AnimProperty::ScaleX || prop == AnimProperty::ScaleY)
+    v = gentle(v, 1.0f);
+  else if (prop == AnimProperty::Rotation)
+    v = gentle(v, 0.0f);
   switch (prop) {
     case AnimProperty::PositionX: {
       Vec2 p = e.local_position();

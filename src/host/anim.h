@@ -57,7 +57,9 @@ struct AnimController {
 using AnimControllerPtr = std::shared_ptr<const AnimController>;
 
 // Only properties that have tracks are written; they are written every frame the state plays,
-// also once it has finished (held at the last keys), as long as the animator is active.
+// also once it has finished (held at the last keys), as long as the animator is active. Under
+// reduced motion (comfort.h) scale and rotation tracks keep a share of their swing about
+// scale 1 and angle 0; positions, alpha, frames and activity play as keyed.
 class Animator : public Component {
  public:
   float speed = 1.0f;

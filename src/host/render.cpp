@@ -1,10 +1,12 @@
 // Backend-free drawing pieces: textures, the camera's mappings, screen size and particles.
 #include "host/render.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "host/app.h"
+#include "host/comfort.h"
 
 namespace host {
 
@@ -110,15 +112,28 @@ void ParticleEmitter::OnStartup() {
 void ParticleEmitter::play() {
   playing_ = true;
   emit_accum_ = 0;
-  emit(settings.burst);
+  emit(settings.burst, true);
 }
 
 void ParticleEmitter::stop() { playing_ = false; }
 
 void ParticleEmitter::clear() { particles_.clear(); }
 
-void ParticleEmitter::emit(int count) {
+void ParticleEmitter::emit(int count, bool burst) {
   if (count <= 0) return;
+  // Reduced motion keeps a share of the particles and sends them out slower: a burst keeps at
+  // least one, a steady trickle carries the share over so it thins out too.
+  float speed_scale = 1.0f;
+  if (comfort().reduced_motion) {
+    if (burst) {
+      count = std::max(1, int(std::lround(float(count) * kGentle)));
+    } else {
+      gentle_accum_ += float(count) * kGentle;
+      count = int(gentle_accum_);
+      gentle_accum_ -= float(count);
+    }
+    speed_scale = kGentle;
+  }
   Vec2 origin = entity().position();
   for (int i = 0; i < count; ++i) {
     float angle =
@@ -126,7 +141,7 @@ void ParticleEmitter::emit(int count) {
     float speed = settings.speed_min + (settings.speed_max - settings.speed_min) * random01();
     Particle p;
     p.pos = origin;
-    p.vel = Vec2{std::cos(angle), std::sin(angle)} * speed;
+    p.vel = Vec2{std::cos(angle), std::sin(angle)} * (speed * speed_scale);
     p.life = settings.lifetime > 0 ? settings.lifetime : 0.001f;
     particles_.push_back(p);
   }

@@ -49,6 +49,7 @@ class Sprite : public Component {
   Vec2 texture_offset;           // UV offset for repeating textures (scrolling backgrounds)
   Vec2 texture_tiling{1.0f, 1.0f};
   float rotation = 0.0f;  // degrees turned on top of the entity's, in the drawing only
+  bool flash = false;     // a burst of light: not drawn under reduced motion (comfort.h)
 };
 
 // Looks down the z axis from its entity's position; the entity's rotation is not applied.
@@ -59,6 +60,10 @@ class Camera : public Component {
 
   float ortho_size = 5.0f;  // half the visible height in world units
   Color background = Color::hex(0x1a1420);
+  // The part of the entity's position that is a shake, set by whatever shakes it. The mappings
+  // below and everything the game reads keep it; under reduced motion the drawn view leaves
+  // it out (what rides the camera, its children, stays put on screen either way).
+  Vec2 shake;
 
   // The first active camera (nullptr when none), in the order cameras were made. Cheap: it
   // walks a list of cameras, not the world.
@@ -99,7 +104,8 @@ struct ParticleSettings {
 
 // Simple CPU particles in world space, advanced in game time. Particles stay where they were
 // emitted when the emitter moves. Each emitter has its own random stream (seeded from its
-// entity name and start position), so particles never shift the game's random draws.
+// entity name and start position), so particles never shift the game's random draws. Under
+// reduced motion an emitter sends out fewer particles, slower.
 class ParticleEmitter : public Component {
  public:
   ParticleSettings settings;
@@ -120,11 +126,12 @@ class ParticleEmitter : public Component {
   void advance(float dt);  // one step of `dt` game seconds (OnFrame uses the frame time)
 
  private:
-  void emit(int count);
+  void emit(int count, bool burst = false);
   float random01();
 
   bool playing_ = false;
   float emit_accum_ = 0;
+  float gentle_accum_ = 0;  // reduced motion: the share of a particle not yet emitted
   uint64_t rng_ = 0;
   std::vector<Particle> particles_;
 };

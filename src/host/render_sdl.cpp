@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "host/app.h"
+#include "host/comfort.h"
 #include "host/files.h"
 #include "host/i18n.h"
 #include "host/log.h"
@@ -140,11 +141,20 @@ class SdlRenderer final : public Renderer {
                      int ny, const SDL_FRect& dst, Color c);
 
   void draw_world(World& world, Camera& cam);
+  // Where a world point is drawn: through the camera, less its shake under reduced motion
+  // unless the point rides the camera.
+  Vec2 to_view(const Camera& cam, Vec2 world, bool rides_camera) const {
+    return cam.world_to_screen(rides_camera ? world : world + view_shift_, w_, h_);
+  }
+  bool rides(const Entity& e, const Camera& cam) const;
   void draw_sprite(const Sprite& s, const Camera& cam);
   void draw_particles(const ParticleEmitter& em, const Camera& cam);
   void draw_ui(World& world);
   void draw_image(const Image& img, float alpha);
   void draw_label(const Label& label, float alpha);
+  // A label's pixel size under the text size step for the `text` it shows (see fit_text_px),
+  // remembered per text and box: the fitting measures the text at several sizes.
+  int text_px(const Label& label, const std::string& text, int base_px, int box_w, int box_h);
   void draw_slider(const Slider& slider, float alpha);
   void draw_focus(const Widget& w, float alpha);
 
@@ -172,6 +182,7 @@ class SdlRenderer final : public Renderer {
   std::unique_ptr<TextCache> text_;
   int w_ = 0, h_ = 0;
   CanvasFit fit_;
+  Vec2 view_shift_;  // this frame's camera shake, left out of the drawn view
   uint64_t frame_ = 0;
   SDL_Color clear_{};
   bool clear_pending_ = false;
@@ -205,6 +216,8 @@ class SdlRenderer final : public Renderer {
   // wrap) -> px. Measuring it again every frame cost about 5 % of a game frame.
   std::map<std::tuple<std::string, int, int, int, bool, bool>, int> fitted_;
   static constexpr size_t kFittedKept = 1024;
+  static constexpr size_t kTextPxKept = 1024;
+  std::map<std::tuple<std::string, int, int, int, bool, bool, int>, int> text_px_;
   // Copies of a texture with a steady tint already applied, so the blit neither modulates
   // nor divides per pixel.
   struct Tint {
@@ -631,7 +644,8 @@ void SdlRenderer::draw_sprite(const Sprite& s, const Camera& cam) {
   if (hx == 0 || hy == 0) return;
   Color c = s.color;
   if (c.a <= 0) return;
-  Vec2 centre = cam.world_to_screen(e.position(), w_, h_);
+  const bool on_camera = rides(e, cam);
+  Vec2 centre = to_view(cam, e.position(), on_camera);
   float ppu = cam.ortho_size > 0 ? h_ / (2.0f * cam.ortho_size) : 1.0f;
   float reach = (std::fabs(hx) + std::fabs(hy)) * ppu;  // bounding radius, generously
   if (centre.x + reach < 0 || centre.x - reach > w_ || centre.y + reach < 0 ||
@@ -685,7 +699,7 @@ void SdlRenderer::draw_sprite(const Sprite& s, const Camera& cam) {
   Vec2 p = e.position();
   auto corner = [&](float lx, float ly) {
     Vec2 w{p.x + lx * cs - ly * sn, p.y + lx * sn + ly * cs};
-    Vec2 sc = cam.world_to_screen(w, w_, h_);
+    Vec2 sc = to_view(cam, w, on_camera);
     return SDL_FPoint{sc.x, sc.y};
   };
   Quad q{{corner(-hx, hy), corner(hx, hy), corner(hx, -hy), corner(-hx, -hy)}};
@@ -704,7 +718,7 @@ void SdlRenderer::draw_particles(const ParticleEmitter& em, const Camera& cam) {
     float size = lerp(st.size_start, st.size_end, t) * ppu;
     if (size <= 0.25f) continue;
     Color c = Color::lerp(st.color_start, st.color_end, t);
-    Vec2 sc = cam.world_to_screen(p.pos, w_, h_);
+    Vec2 sc = to_view(cam, p.pos, false);  // particles stay where they were emitted
     SDL_FRect d{sc.x - size * 0.5f, sc.y - size * 0.5f, size, size};
     if (d.x > w_ || d.y > h_ || d.x + d.w < 0 || d.y + d.h < 0) continue;
     if (tex)
@@ -714,7 +728,16 @@ void SdlRenderer::draw_particles(const ParticleEmitter& em, const Camera& cam) {
   }
 }
 
+bool SdlRenderer::rides(const Entity& e, const Camera& cam) const {
+  if (view_shift_ == Vec2{}) return false;  // no shake to leave out: nothing to tell apart
+  for (const Entity* p = &e; p; p = p->parent())
+    if (p == &cam.entity()) return true;
+  return false;
+}
+
 void SdlRenderer::draw_world(World& world, Camera& cam) {
+  const bool reduced = comfort().reduced_motion;
+  view_shift_ = reduced ? cam.shake : Vec2{};
   struct Item {
     int order;
     int kind;  // 0 sprite, 1 emitter: particles go over sprites of the same order
@@ -729,7 +752,7 @@ void SdlRenderer::draw_world(World& world, Camera& cam) {
     for (const auto& comp : e->components()) {
       if (!comp->enabled()) continue;
       if (auto* s = dynamic_cast<const Sprite*>(comp.get())) {
-        if (s->visible) items.push_back({s->order, 0, seq, s});
+        if (s->visible && !(reduced && s->flash)) items.push_back({s->order, 0, seq, s});
       } else if (auto* p = dynamic_cast<const ParticleEmitter*>(comp.get())) {
         if (!p->particles().empty()) items.push_back({p->settings.order, 1, seq, p});
       }
@@ -756,6 +779,7 @@ SDL_FRect to_screen(const Rect& r, const CanvasFit& fit) {
 }  // namespace
 
 void SdlRenderer::draw_image(const Image& img, float alpha) {
+  if (img.flash && comfort().reduced_motion) return;
   Color c = img.color;
   if (const Button* b = img.entity().get<Button>()) c = c * b->tint();
   c.a *= alpha;
@@ -791,6 +815,20 @@ void SdlRenderer::draw_image(const Image& img, float alpha) {
   }
 }
 
+int SdlRenderer::text_px(const Label& label, const std::string& text, int base_px, int box_w,
+                         int box_h) {
+  const int percent = comfort().text_percent;
+  auto key = std::make_tuple(text, base_px, box_w, box_h, label.bold, label.wrap, percent);
+  auto it = text_px_.find(key);
+  if (it != text_px_.end()) return it->second;
+  if (text_px_.size() >= kTextPxKept) text_px_.clear();  // texts come and go (counters)
+  const int target = int(std::lround(float(base_px) * comfort().text_scale()));
+  const int px =
+      fit_text_px(*text_, text, base_px, target, label.bold, label.wrap, box_w, box_h);
+  text_px_.emplace(std::move(key), px);
+  return px;
+}
+
 void SdlRenderer::draw_label(const Label& label, float alpha) {
   if (label.text.empty() || !text_->available()) return;
   Color c = label.color;
@@ -809,6 +847,10 @@ void SdlRenderer::draw_label(const Label& label, float alpha) {
   const std::string& text =
       whole ? i18n::shown(label.text)
             : (parts = i18n::shown(label.text, label.verbatim, label.typing));
+  // A typed text is sized by the whole of it, so it keeps one size while it types.
+  if (comfort().text_percent != 100)
+    px = text_px(label, label.typing.empty() ? text : i18n::shown(label.typing), px, max_w,
+                 int(label.size.y * fit_.scale));
   if (whole ? &text != &label.text : text != label.text) {
     // The English texts were sized for their boxes; a translation that runs longer is drawn
     // smaller rather than over its neighbours (a typed one at the size its whole text fits).

@@ -18,6 +18,7 @@ constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 constexpr uint64_t kKeepFrames = 120;  // a line unused this long is freed
 constexpr size_t kSweepAbove = 256;    // ...once the cache holds more than this many
 constexpr int kMaxPx = 512;
+constexpr float kGrowInto = 0.92f;  // of a box's width that grown text may fill
 
 constexpr size_t kMaxFontBytes = size_t(64) << 20;
 
@@ -234,6 +235,43 @@ std::vector<std::string> layout_lines(TextCache& cache, const std::string& text,
     start = nl + 1;
   }
   return out;
+}
+
+namespace {
+struct Extent {
+  int w = 0, h = 0;
+};
+Extent extent(TextCache& cache, const std::string& text, int px, bool bold, bool wrap, int box_w) {
+  Extent e;
+  const auto lines = layout_lines(cache, text, px, bold, wrap, box_w);
+  for (const std::string& line : lines) e.w = std::max(e.w, cache.text_width(line, px, bold));
+  e.h = cache.line_skip(px, bold) * int(lines.size());
+  return e;
+}
+}  // namespace
+
+int fit_text_px(TextCache& cache, const std::string& text, int base_px, int target_px, bool bold,
+                bool wrap, int box_w, int box_h) {
+  base_px = std::clamp(base_px, 1, kMaxPx);
+  target_px = std::clamp(target_px, base_px, kMaxPx);
+  if (target_px == base_px || text.empty() || !cache.available()) return target_px;
+  const Extent base = extent(cache, text, base_px, bold, wrap, box_w);
+  // Grown text keeps a little off the sides of its box (a caption's box is often its button).
+  const int room_w = std::max(int(float(box_w) * kGrowInto), base.w);
+  const int room_h = std::max(box_h, base.h);
+  auto fits = [&](int px) {
+    const Extent e = extent(cache, text, px, bold, wrap, box_w);
+    return e.w <= room_w && e.h <= room_h;
+  };
+  if (fits(target_px)) return target_px;
+  // Text grows with its size (wrapping only adds lines), so the sizes that fit run from
+  // base_px up to some size: find the last.
+  int lo = base_px, hi = target_px;  // lo fits, hi does not
+  while (hi - lo > 1) {
+    const int mid = lo + (hi - lo) / 2;
+    (fits(mid) ? lo : hi) = mid;
+  }
+  return lo;
 }
 
 }  // namespace host

@@ -65,4 +65,12 @@ class TextCache {
 std::vector<std::string> layout_lines(TextCache& cache, const std::string& text, int px, bool bold,
                                       bool wrap, int max_width);
 
+// The pixel size to draw a text at when the player asked for `target_px` (the text size step)
+// over its own `base_px`: the largest size from base_px up to target_px whose lines fit the
+// box the text may use, `box_w` by `box_h` or the extent the text already takes at base_px
+// where that is larger. So a larger step never pushes text over its neighbours or off the
+// screen: a label with room grows, a tight one keeps its size. Wrapped text wraps at `box_w`.
+int fit_text_px(TextCache& cache, const std::string& text, int base_px, int target_px, bool bold,
+                bool wrap, int box_w, int box_h);
+
 }  // namespace host

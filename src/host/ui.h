@@ -79,6 +79,7 @@ class Image : public Widget {
   float corner_radius = 0.0f;  // canvas pixels; rounds flat-colour panels and buttons
   float border = 0.0f;         // canvas pixels of edge in border_color (flat colour only)
   Color border_color = Color::black();
+  bool flash = false;  // a burst of light over a widget: not drawn under reduced motion
 
   float fill_amount() const { return fill_amount_; }
   void set_fill_amount(float v) { fill_amount_ = clamp01(v); }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "host/app.h"
+#include "host/comfort.h"
 #include "host/ui.h"
 #include "host/world.h"
 
@@ -32,6 +33,7 @@ void WidgetFeedback::play(Kind kind, Color flash) {
     Entity& o = world().create(entity().name() + "Destello", &entity());
     Image& img = o.add<Image>();
     img.catches_input = false;
+    img.flash = true;
     img.layer = -1;
     if (const Image* own = entity().get<Image>()) {
       img.size = own->size;
@@ -57,13 +59,14 @@ void WidgetFeedback::pose(float t) {
   if (kind_ == Kind::Pulse) {
     // Up quickly, back down gently.
     const float up = 0.3f;
-    const float s = t < up ? lerp(1.0f, kPulseScale, ease_out(t / up))
-                           : lerp(kPulseScale, 1.0f, ease_in_out((t - up) / (1.0f - up)));
+    const float peak = gentle(kPulseScale, 1.0f);
+    const float s = t < up ? lerp(1.0f, peak, ease_out(t / up))
+                           : lerp(peak, 1.0f, ease_in_out((t - up) / (1.0f - up)));
     entity().set_local_scale(rest_scale_ * s);
   } else {
     // Three swings that die away.
     const float swing = std::sin(t * 3.0f * 2.0f * std::numbers::pi_v<float>) * (1.0f - t);
-    entity().set_local_position(rest_position_ + Vec2{swing * kShakePixels, 0.0f});
+    entity().set_local_position(rest_position_ + Vec2{swing * gentle(kShakePixels, 0.0f), 0.0f});
   }
   if (Entity* o = overlay_.get())
     if (auto* img = o->get<Image>()) img->color = flash_.with_alpha(flash_.a * (1.0f - ease_out(t)));

@@ -1,6 +1,7 @@
 // A widget answering what a press did: a pulse (it worked) or a shake (it was refused), each
 // with a colour flash over the widget. Runs in real time, so it shows while the game is
-// paused behind a panel, and puts the widget back exactly where and as large as it was.
+// paused behind a panel, and puts the widget back exactly where and as large as it was. Under
+// reduced motion the swing is gentler and the flash is not drawn.
 #pragma once
 
 #include "host/entity.h"

@@ -10,6 +10,7 @@
 #include "economy/minerals.h"
 #include "economy/ui_script.h"
 #include "host/app.h"
+#include "host/comfort.h"
 #include "host/render.h"
 #include "world/camera_follow.h"
 
@@ -113,8 +114,9 @@ host::Task Bloques::Sacudida(float tono) {
     auto* s = entity().get<host::Sprite>();
     if (!s) co_return;
     const float k = host::ease_out(t / kDuracionGolpe);
-    s->size = tamanoSprite_ * host::lerp(kEscalaGolpe, 1.0f, k);
-    const float c = host::lerp(1.0f, tono, k);
+    s->size = tamanoSprite_ * host::gentle(host::lerp(kEscalaGolpe, 1.0f, k), 1.0f);
+    // Reduced motion: no light flash, the block takes its new shade at once.
+    const float c = host::comfort().reduced_motion ? tono : host::lerp(1.0f, tono, k);
     s->color = {c, c, c, s->color.a};
     t += host::time().frame_time();
     co_await host::NextFrame{};

@@ -2,6 +2,7 @@
 #include "world/camera_follow.h"
 
 #include "host/app.h"
+#include "host/render.h"
 #include "host/world.h"
 
 void CameraFollow::OnStartup() {
@@ -19,6 +20,8 @@ void CameraFollow::OnLateFrame() {
   const float destino = o->position().y - offsetY;
   if (destino < posicionYMinima) posicionYMinima = destino;
   entity().set_position({posicionXInicial + shakeOffset.x, posicionYMinima + shakeOffset.y});
+  // The view may be drawn without it (reduced motion); the position keeps it either way.
+  if (auto* cam = entity().get<host::Camera>()) cam->shake = shakeOffset;
 }
 
 void CameraFollow::Sacudir(float duracion, float magnitud) {

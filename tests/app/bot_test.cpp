@@ -94,11 +94,14 @@ class BotRunTest : public ::testing::Test {
   }
 
   // A bot run of `seconds` on its own data directory; the JSON summary comes back.
-  host::Json bot_run(const std::string& name, int seconds, const std::string& seed) {
+  host::Json bot_run(const std::string& name, int seconds, const std::string& seed,
+                     const std::vector<std::string>& more = {}) {
     const std::string data = (tmp_ / name / "data").string();
     const std::string report = (tmp_ / name / "report").string();
-    Result r = run({"sim", "--bot", "--json", "--seconds", std::to_string(seconds), "--seed",
-                    seed, "--data-dir", data, "--report", report});
+    std::vector<std::string> args{"sim", "--bot", "--json", "--seconds", std::to_string(seconds),
+                                  "--seed", seed, "--data-dir", data, "--report", report};
+    args.insert(args.end(), more.begin(), more.end());
+    Result r = run(args);
     EXPECT_EQ(r.code, 0) << r.err;
     std::string why;
     auto j = host::json_parse(r.out, &why);
@@ -172,6 +175,29 @@ TEST_F(BotRunTest, TheSameSeedPlaysTheSameGame) {
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);  // the seed reaches the game and the bot
   EXPECT_EQ(slurp(tmp_ / "a" / "report" / "pacing.svg"), slurp(tmp_ / "b" / "report" / "pacing.svg"));
+}
+
+// Reduced motion and larger text are presentation: the same seed plays the same game with
+// them, to the same store and the same log.
+TEST_F(BotRunTest, ComfortOptionsChangeNothingTheGamePlaysOrStores) {
+  host::Json plain = bot_run("plain", 40, "5");
+  host::Json comfy = bot_run("comfy", 40, "5", {"--reduced-motion", "--text-size", "150"});
+  for (const char* timing : {"wall_seconds", "frame_cost"}) {
+    plain.erase(timing);
+    comfy.erase(timing);
+  }
+  EXPECT_EQ(host::json_dump(plain), host::json_dump(comfy));
+  EXPECT_GT(plain["bot"]["drags"].get<int>(), 0);
+  EXPECT_EQ(without_last_column(slurp(tmp_ / "plain" / "report" / "pacing.csv")),
+            without_last_column(slurp(tmp_ / "comfy" / "report" / "pacing.csv")));
+  EXPECT_EQ(stored("plain"), stored("comfy"));
+  auto log = [&](const char* name) {
+    std::string text = slurp(tmp_ / name / "data" / "pickfall.log"), out;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) out += line.substr(line.find(']') + 1) + "\n";
+    return out;
+  };
+  EXPECT_EQ(log("plain"), log("comfy"));
 }
 
 TEST_F(BotRunTest, AReportThatCannotBeWrittenFailsBeforeTheGameStarts) {

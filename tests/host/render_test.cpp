@@ -14,6 +14,7 @@
 #include <string>
 
 #include "host/app.h"
+#include "host/comfort.h"
 #include "host/i18n.h"
 #include "host/ui.h"
 #include "host/world.h"
@@ -516,6 +517,137 @@ TEST_F(RenderTest, LabelsDrawTheirTranslationAndShrinkOneThatWouldRunOver) {
   EXPECT_LE(spanish.second, 470);
   EXPECT_GT(spanish.second - spanish.first, (470 - 70) * 3 / 4) << "shrunk no more than needed";
   i18n::use_language("en", {});
+}
+
+// Reduced motion draws the world as if the camera stood at its place without the shake; what
+// rides the camera stays where it is on screen, and the camera's own mapping keeps the shake.
+TEST_F(RenderTest, ReducedMotionDrawsTheViewWithoutTheShake) {
+  camera_->entity().set_position({0.5f, 0.0f});
+  camera_->shake = {0.5f, 0.0f};  // standing at 0,0, shaken half a unit right
+  sprite("World", {0, 0}, 0xff0000);
+  Entity& rider = world_.create("Rider", &camera_->entity());
+  rider.set_local_position({0.0f, 3.0f});
+  Sprite& on_camera = rider.add<Sprite>();
+  on_camera.color = Color::hex(0x00ff00);
+  on_camera.size = {2, 2};
+  Entity& sparks = world_.create("Sparks");
+  ParticleEmitter& em = sparks.add<ParticleEmitter>();
+  em.settings.play_on_start = false;
+  em.settings.speed_min = em.settings.speed_max = 0;
+  em.settings.size_start = em.settings.size_end = 0.5f;
+  em.settings.color_start = em.settings.color_end = Color::hex(0x0000ff);
+  em.settings.gravity = 0;
+  world_.frame();
+  sparks.set_position({0.0f, -3.0f});
+  em.play();
+
+  // 270x480 shows 10 units: 48 pixels a unit, the screen's centre at x 135.
+  struct Case {
+    bool reduced;
+    int world_x;  // centre of the red sprite and of the blue particles on screen
+  };
+  for (Case c : {Case{false, 111}, Case{true, 135}}) {
+    SCOPED_TRACE(c.reduced);
+    ScopedComfort comfort({.reduced_motion = c.reduced});
+    auto r = offscreen();
+    Shot shot(*r, world_);
+    for (int dx : {-40, 0, 40}) EXPECT_EQ(shot.rgb(c.world_x + dx, 240), 0xff0000u) << dx;
+    for (int dx : {-8, 0, 8}) EXPECT_EQ(shot.rgb(c.world_x + dx, 384), 0x0000ffu) << dx;
+    EXPECT_EQ(shot.rgb(c.world_x + (c.reduced ? -60 : 60), 240), kBackground);
+    // The rider is drawn through the camera whole: 3 units up, at the screen's centre.
+    for (int dx : {-40, 0, 40}) EXPECT_EQ(shot.rgb(135 + dx, 96), 0x00ff00u) << dx;
+    EXPECT_EQ(shot.rgb(75, 96), kBackground);
+    EXPECT_FLOAT_EQ(camera_->world_to_screen({0, 0}, 270, 480).x, 111.0f);
+  }
+}
+
+TEST_F(RenderTest, ReducedMotionLeavesFlashesOut) {
+  Sprite& glare = sprite("Glare", {-2, 0}, 0xffffff);
+  glare.flash = true;
+  sprite("Block", {2, 0}, 0xff0000);
+  Image& burst = image("Burst", {270, 480}, {200, 200}, 0xffff00);
+  burst.flash = true;
+  image("Button", {810, 480}, {200, 200}, 0x0000ff);
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced);
+    ScopedComfort comfort({.reduced_motion = reduced});
+    auto r = offscreen(540, 960);
+    Shot shot(*r, world_);
+    // 540x960: 96 pixels a unit; the canvas at half scale.
+    EXPECT_EQ(shot.rgb(78, 480), reduced ? kBackground : 0xffffffu);
+    EXPECT_EQ(shot.rgb(462, 480), 0xff0000u);
+    EXPECT_EQ(shot.rgb(135, 240), reduced ? kBackground : 0xffff00u);
+    EXPECT_EQ(shot.rgb(405, 240), 0x0000ffu);
+  }
+}
+
+// The ink of one colour in a shot: its bounding box, or w < 0 when there is none.
+struct Ink {
+  int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+  int w() const { return x1 - x0; }
+  int h() const { return y1 - y0; }
+};
+Ink ink_of(const Shot& shot, uint32_t rgb) {
+  Ink k;
+  for (int y = 0; y < shot.h(); ++y)
+    for (int x = 0; x < shot.w(); ++x)
+      if (shot.rgb(x, y) == rgb) {
+        k.x0 = std::min(k.x0, x), k.x1 = std::max(k.x1, x);
+        k.y0 = std::min(k.y0, y), k.y1 = std::max(k.y1, y);
+      }
+  return k;
+}
+
+// A larger text step grows text that has room by the step, and never lets text leave the box
+// it may use: its label's rect, or the ink it already had at 100 % where that is larger.
+TEST_F(RenderTest, TheTextSizeStepGrowsTextWithRoomAndKeepsTheRestInItsBox) {
+  struct Case {
+    const char* name;
+    Vec2 size;
+    float font;
+    bool wrap;
+    const char* text;
+    float grows_at_least;  // ink width at 150 % over 100 %
+  };
+  const Case cases[] = {
+      {"roomy", {900, 400}, 80, false, "Free", 1.4f},
+      {"a little room", {300, 100}, 60, false, "Price", 1.0f},
+      {"over its rect already", {200, 60}, 60, false, "WWWWWW", 1.0f},
+      {"wrapped", {500, 260}, 56, true, "Grow a garden in five minutes", 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Entity& e = world_.create("Caption");
+    e.set_local_position({540, 960});
+    Label& label = e.add<Label>();
+    label.size = c.size;
+    label.text = c.text;
+    label.font_size = c.font;
+    label.wrap = c.wrap;
+    label.outline = false;
+    label.color = Color::hex(0xffff00);
+    Ink at[2];
+    for (int step : {0, 1}) {
+      ScopedComfort comfort({.text_percent = step ? 150 : 100});
+      auto r = offscreen(540, 960);
+      Shot shot(*r, world_);
+      at[step] = ink_of(shot, 0xffff00u);
+    }
+    ASSERT_GT(at[0].w(), 0);
+    EXPECT_GE(at[1].w(), int(float(at[0].w()) * c.grows_at_least));
+    EXPECT_LE(at[1].w(), int(float(at[0].w()) * 1.55f) + 1);
+    // The box on screen: the rect at half scale around 270,480, or the 100 % ink.
+    const int bx0 = std::min(int(270 - c.size.x / 4), at[0].x0);
+    const int bx1 = std::max(int(270 + c.size.x / 4), at[0].x1);
+    const int by0 = std::min(int(480 - c.size.y / 4), at[0].y0);
+    const int by1 = std::max(int(480 + c.size.y / 4), at[0].y1);
+    EXPECT_GE(at[1].x0, bx0 - 1);
+    EXPECT_LE(at[1].x1, bx1 + 1);
+    EXPECT_GE(at[1].y0, by0 - 2);
+    EXPECT_LE(at[1].y1, by1 + 2);
+    e.destroy();
+    world_.frame();
+  }
 }
 
 // The play path, on SDL's display-less video driver: the window opens at the size asked, the

@@ -1,6 +1,7 @@
 // Camera: follows down only with a fixed x, one shake at a time, and the screen fit.
 #include <gtest/gtest.h>
 
+#include "host/comfort.h"
 #include "host/render.h"
 #include "support/harness.h"
 #include "world/aspect_ratio.h"
@@ -69,6 +70,31 @@ TEST(CameraFollow, ASecondShakeReplacesTheFirst) {
   EXPECT_EQ(v.follow->shakeOffset, host::Vec2{});
   EXPECT_FLOAT_EQ(v.cam->position().y, base);
   EXPECT_FLOAT_EQ(v.cam->position().x, 4.8f);
+}
+
+// The shake is told to the camera as its own part of the position; reduced motion leaves it
+// out of the drawn view only, so the camera's path (physics and the depth follow it) is the
+// same with it on.
+TEST(CameraFollow, TheShakeIsToldToTheCameraAndReducedMotionKeepsItsPath) {
+  std::vector<host::Vec2> paths[2];
+  for (bool reduced : {false, true}) {
+    host::ScopedComfort comfort({.reduced_motion = reduced});
+    Vista v;
+    v.pico->set_position({4.8f, -10.0f});
+    v.game.step();
+    const host::Vec2 base = v.cam->position();
+    auto* cam = v.cam->get<host::Camera>();
+    v.follow->Sacudir(0.3f, 0.1f);
+    for (int i = 0; i < 24; ++i) {
+      v.game.step();
+      paths[reduced].push_back(v.cam->position());
+      EXPECT_EQ(cam->shake, v.follow->shakeOffset);
+      EXPECT_NEAR((v.cam->position() - cam->shake - base).length(), 0.0f, 1e-5f);
+    }
+    EXPECT_EQ(cam->shake, host::Vec2{});  // over: nothing left to leave out
+  }
+  EXPECT_EQ(paths[0], paths[1]);
+  EXPECT_NE(paths[0].front(), paths[0].back());
 }
 
 TEST(AspectRatio, FitsTheFieldWidthAndPlacesTheLimits) {
