@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "host/browser.h"
+#include "host/comfort.h"
 #include "host/frame_pacer.h"
 #include "host/log.h"
 #include "host/render.h"
@@ -60,6 +61,7 @@ bool App::exists() { return g_current != nullptr; }
 
 bool App::set_device_settings(const DeviceSettings& s) {
   device_ = s;
+  set_comfort(s.comfort());  // drawn so from the next frame, kept or not
   if (options_.data_dir.empty()) return true;  // nothing is kept on disk in this run
   if (!device_writable_) {
     log::error("the device settings are not saved: device.json is damaged and could not be moved aside");
@@ -113,8 +115,10 @@ App::App(const AppOptions& options) : options_(options) {
       }
     }
 
-    if (!options_.data_dir.empty())
+    if (!options_.data_dir.empty()) {
       device_ = open_device_settings(options_.data_dir, &device_writable_);
+      set_comfort(device_.comfort());
+    }
 
     random_.reseed(options_.seed);
     time_.reset();

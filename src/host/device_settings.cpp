@@ -1,7 +1,8 @@
-// device.json: {"language":"auto"}
+// device.json: {"language":"auto","reduced_motion":false,"text_size":100}
 #include "host/device_settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "host/aside.h"
@@ -42,12 +43,24 @@ DeviceSettingsRead load_device_settings(const std::string& dir, DeviceSettings* 
       return bad("\"language\" is not one of " + i18n::language_list());
     s.language = it->get<std::string>();
   }
+  if (auto it = doc->find("reduced_motion"); it != doc->end()) {
+    if (!it->is_boolean()) return bad("\"reduced_motion\" is not true or false");
+    s.reduced_motion = it->get<bool>();
+  }
+  if (auto it = doc->find("text_size"); it != doc->end()) {
+    const int64_t v = it->is_number_integer() ? it->get<int64_t>() : 0;
+    if (v < 0 || v > 1000 || !is_text_percent(int(v)))
+      return bad("\"text_size\" is not 100, 125 or 150");
+    s.text_percent = int(v);
+  }
   *settings = s;
   return DeviceSettingsRead::Read;
 }
 
 bool save_device_settings(const std::string& dir, const DeviceSettings& s, std::string* error) {
-  Json j = {{"language", s.language}};
+  Json j = {{"language", s.language},
+            {"reduced_motion", s.reduced_motion},
+            {"text_size", s.text_percent}};
   return files::replace_file(path_in(dir), json_dump(j) + "\n", error);
 }
 

@@ -6,10 +6,15 @@
 #include <cstddef>
 #include <string>
 
+#include "host/comfort.h"
+
 namespace host {
 
 struct DeviceSettings {
   std::string language = "auto";  // "auto" (the system's), or one of i18n::kLanguages' codes
+  bool reduced_motion = false;    // see comfort.h
+  int text_percent = 100;         // "text_size" in the file: one of kTextPercents
+  Comfort comfort() const { return {.reduced_motion = reduced_motion, .text_percent = text_percent}; }
   bool operator==(const DeviceSettings&) const = default;
 };
 
@@ -19,7 +24,8 @@ constexpr size_t kMaxDeviceFileBytes = 64 * 1024;  // a few dozen bytes are writ
 enum class DeviceSettingsRead { Missing, Read, Bad };
 
 // Reads `dir`/device.json into `settings`. A file that is not a regular one (a link is not
-// followed), is over kMaxDeviceFileBytes, is not JSON or holds a value no build offers is
+// followed), is over kMaxDeviceFileBytes, is not JSON or holds a value no build offers (a
+// language, a text size that is not a step, a reduced motion that is not true or false) is
 // Bad: `settings` is left as it was and `error` says why. Keys a file lacks keep their
 // defaults (older files); keys this build does not know are ignored.
 DeviceSettingsRead load_device_settings(const std::string& dir, DeviceSettings* settings,

@@ -11,6 +11,7 @@
 #include "economy/purchase.h"
 #include "economy/ui_script.h"
 #include "host/app.h"
+#include "host/comfort.h"
 #include "host/i18n.h"
 #include "host/log.h"
 #include "menus/logros_leader.h"
@@ -292,6 +293,24 @@ void Menui::Idioma() {
   const std::string shown = host::i18n::use_language(s.language);
   host::log::info("Language: " + s.language + " (" + shown + " shown)");
   if (languageText) languageText->text = host::i18n::language_name(s.language);
+}
+
+void Menui::Movimiento() {
+  host::App& app = host::App::current();
+  host::DeviceSettings s = app.device_settings();
+  s.reduced_motion = !s.reduced_motion;
+  app.set_device_settings(s);  // says itself when it cannot be kept
+  host::log::info(std::string("Reduced motion: ") + (s.reduced_motion ? "on" : "off"));
+  if (motionText) motionText->text = MotionCaption(s.reduced_motion);
+}
+
+void Menui::TamanoTexto() {
+  host::App& app = host::App::current();
+  host::DeviceSettings s = app.device_settings();
+  s.text_percent = host::next_text_percent(s.text_percent);
+  app.set_device_settings(s);
+  host::log::info("Text size: " + host::text_percent_label(s.text_percent));
+  if (textSizeText) textSizeText->text = host::text_percent_label(s.text_percent);
 }
 
 void Menui::OkButtonMessage() {

@@ -46,6 +46,8 @@ class Menui : public host::Component {
   host::Ref<host::Animator> MessageUI;
   host::Ref<host::Label> textMessage;
   host::Ref<host::Label> languageText;  // the language button's caption
+  host::Ref<host::Label> motionText;    // the reduced motion button's caption ("Off", "On")
+  host::Ref<host::Label> textSizeText;  // the text size button's caption ("100 %", ...)
   host::EntityRef UI;          // settings controls (page 1)
   host::EntityRef Stadistics;  // statistics page (page 2)
   int i = 0;
@@ -101,6 +103,11 @@ class Menui : public host::Component {
   // Steps the language choice (Auto, English, Español), keeps it in the device settings and
   // draws in it from the next frame.
   void Idioma();
+  // Turn reduced motion on or off, and step the text size (100 %, 125 %, 150 %): both kept in
+  // the device settings and drawn so from the next frame.
+  void Movimiento();
+  void TamanoTexto();
+  static const char* MotionCaption(bool reduced) { return reduced ? "On" : "Off"; }
   void StadisticsFor();
 
   // Delayed second steps (run by name 0.6 s of game time later).

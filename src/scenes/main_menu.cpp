@@ -11,6 +11,7 @@
 #include "audio/audio_manager.h"
 #include "audio/audio_settings.h"
 #include "host/app.h"
+#include "host/comfort.h"
 #include "host/i18n.h"
 #include "host/render.h"
 #include "menus/logros_leader.h"
@@ -205,7 +206,22 @@ void build_main_menu(host::World& world) {
         host::i18n::language_name(host::App::current().device_settings().language),
         style::kBody, style::kText, Llamar(menu, &Menui::Idioma));
     menu.languageText = host::Ref<host::Label>(idioma.entity().get_in_children<host::Label>());
-    menu::Boton(world, "EstadisticasAbrir", &ui, {0, 120}, {640, 140}, style::kButtonAlt,
+    const host::DeviceSettings& device = host::App::current().device_settings();
+    hud::Text(world, "MotionLabel", &ui, {-200, kFilaDispositivo + 110}, {480, 60},
+              "Reduced motion", style::kBody, style::kText, host::Align::Left);
+    host::Image& movimiento = menu::Boton(
+        world, "MotionButton", &ui, {220, kFilaDispositivo + 110}, {340, 96}, style::kButtonAlt,
+        Menui::MotionCaption(device.reduced_motion), style::kBody, style::kText,
+        Llamar(menu, &Menui::Movimiento));
+    menu.motionText = host::Ref<host::Label>(movimiento.entity().get_in_children<host::Label>());
+    hud::Text(world, "TextSizeLabel", &ui, {-200, kFilaDispositivo + 220}, {480, 60},
+              "Text size", style::kBody, style::kText, host::Align::Left);
+    host::Image& tamano = menu::Boton(
+        world, "TextSizeButton", &ui, {220, kFilaDispositivo + 220}, {340, 96}, style::kButtonAlt,
+        host::text_percent_label(device.text_percent), style::kBody, style::kText,
+        Llamar(menu, &Menui::TamanoTexto));
+    menu.textSizeText = host::Ref<host::Label>(tamano.entity().get_in_children<host::Label>());
+    menu::Boton(world, "EstadisticasAbrir", &ui, {0, 140}, {640, 140}, style::kButtonAlt,
                 "STATISTICS", style::kBody, style::kText, Llamar(menu, &Menui::EstadisticasAbrir));
     menu::Boton(world, "SureDelete", &ui, {0, 360}, {640, 140}, style::kDanger,
                 "DELETE ALL DATA", style::kBody, style::kText, Llamar(menu, &Menui::SureDelete));

@@ -29,8 +29,11 @@ TEST(DeviceSettings, SavedSettingsReadBackAndOlderFilesKeepTheDefaults) {
   std::string why;
   EXPECT_EQ(load_device_settings(tmp.path(), &s, &why), DeviceSettingsRead::Missing);
   s.language = "es";
+  s.reduced_motion = true;
+  s.text_percent = 125;
   ASSERT_TRUE(save_device_settings(tmp.path(), s, &why)) << why;
-  EXPECT_EQ(slurp(tmp.file("device.json")), "{\"language\":\"es\"}\n");
+  EXPECT_EQ(slurp(tmp.file("device.json")),
+            "{\"language\":\"es\",\"reduced_motion\":true,\"text_size\":125}\n");
   EXPECT_FALSE(fs::exists(tmp.file("device.json.tmp")));
   DeviceSettings back;
   ASSERT_EQ(load_device_settings(tmp.path(), &back, &why), DeviceSettingsRead::Read) << why;
@@ -39,6 +42,8 @@ TEST(DeviceSettings, SavedSettingsReadBackAndOlderFilesKeepTheDefaults) {
   // A file written before a setting existed, or by a build that knows more of them.
   std::ofstream(tmp.file("device.json"), std::ios::trunc) << "{\"later\":3}";
   back.language = "es";
+  back.reduced_motion = true;
+  back.text_percent = 150;
   ASSERT_EQ(load_device_settings(tmp.path(), &back, &why), DeviceSettingsRead::Read) << why;
   EXPECT_EQ(back, DeviceSettings{});
 }
@@ -57,6 +62,14 @@ TEST(DeviceSettings, ADamagedFileIsRefusedWithItsReasonAndKeptAside) {
       {"not an object", text("[\"es\"]"), "not a JSON object"},
       {"a number for the language", text("{\"language\":7}"), "\"language\" is not one of"},
       {"a language no build offers", text("{\"language\":\"xx\"}"), "\"auto\", \"en\" or \"es\""},
+      {"reduced motion as a word", text("{\"reduced_motion\":\"yes\"}"),
+       "\"reduced_motion\" is not true or false"},
+      {"reduced motion as a number", text("{\"reduced_motion\":1}"), "not true or false"},
+      {"a text size between steps", text("{\"text_size\":110}"),
+       "\"text_size\" is not 100, 125 or 150"},
+      {"a text size as a fraction", text("{\"text_size\":125.0}"), "is not 100, 125 or 150"},
+      {"a text size past any int", text("{\"text_size\":4294967421}"), "is not 100, 125 or 150"},
+      {"a negative text size", text("{\"text_size\":-100}"), "is not 100, 125 or 150"},
       {"too big", text("{\"language\":\"es\",\"pad\":\"" + std::string(70 * 1024, 'x') + "\"}"),
        "larger than 64 kB"},
       {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },

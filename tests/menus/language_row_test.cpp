@@ -45,7 +45,8 @@ TEST(LanguageRow, TheChoiceStepsRoundIsKeptAcrossARestartAndOutlivesTheDataReset
       ASSERT_TRUE(game.step(1));
       EXPECT_EQ(game.label("LanguageButtonText"), caption);
       EXPECT_EQ(game.app().device_settings().language, code);
-      EXPECT_EQ(slurp(tmp.file("device.json")), std::string("{\"language\":\"") + code + "\"}\n");
+      EXPECT_EQ(slurp(tmp.file("device.json")), std::string("{\"language\":\"") + code +
+                                                    "\",\"reduced_motion\":false,\"text_size\":100}\n");
     }
     for (const auto& e : game.app().prefs().entries())
       EXPECT_EQ(e.key.find("anguage"), std::string::npos) << "the store holds no device setting";
@@ -59,7 +60,8 @@ TEST(LanguageRow, TheChoiceStepsRoundIsKeptAcrossARestartAndOutlivesTheDataReset
     EXPECT_EQ(game.label("textMessage"), "Data deleted successfully");
     EXPECT_EQ(game.app().device_settings().language, "es");
   }
-  EXPECT_EQ(slurp(tmp.file("device.json")), "{\"language\":\"es\"}\n");
+  EXPECT_EQ(slurp(tmp.file("device.json")),
+            "{\"language\":\"es\",\"reduced_motion\":false,\"text_size\":100}\n");
   {
     testkit::TestGame game(on_disk(tmp.path()));
     EXPECT_EQ(game.app().device_settings().language, "es");

@@ -78,8 +78,8 @@ TEST(CameraFollow, ASecondShakeReplacesTheFirst) {
 TEST(CameraFollow, TheShakeIsToldToTheCameraAndReducedMotionKeepsItsPath) {
   std::vector<host::Vec2> paths[2];
   for (bool reduced : {false, true}) {
-    host::ScopedComfort comfort({.reduced_motion = reduced});
     Vista v;
+    host::ScopedComfort comfort({.reduced_motion = reduced});  // after the start, which reads the device's
     v.pico->set_position({4.8f, -10.0f});
     v.game.step();
     const host::Vec2 base = v.cam->position();
