@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/app.h"
+#include "host/comfort.h"
 #include "scenes/hud_widgets.h"
 #include "scenes/style.h"
 
@@ -55,15 +56,20 @@ void DepthMilestone::OnFrame() {
   const float dt = host::time().unscaled_frame_time();
   age_ += dt;
   const float t = std::min(age_ / kSeconds, 1.0f);
+  // Reduced motion: the sparks drift out slowly and the message barely rises (the flash
+  // itself is one the drawing leaves out).
+  const bool reduced = host::comfort().reduced_motion;
+  const float motion = reduced ? intensity * host::kGentle : intensity;
   if (flash) flash->color.a = 0.85f * intensity * std::max(0.0f, 1.0f - age_ / kFlashSeconds);
   for (auto& [spark, v] : sparks_)
     if (host::Entity* e = spark.get()) {
-      e->set_local_position(e->local_position() + v * dt * (1.0f - t));
+      const host::Vec2 step = v * dt * (1.0f - t);
+      e->set_local_position(e->local_position() + (reduced ? step * host::kGentle : step));
       if (auto* img = e->get<host::Image>()) img->color.a = std::max(0.0f, 1.0f - 1.6f * t);
     }
   if (message) {
     message->entity().set_local_position(
-        host::Vec2{0.0f, message_y_ - kRise * intensity * std::sqrt(t)});
+        host::Vec2{0.0f, message_y_ - kRise * motion * std::sqrt(t)});
     message->color.a = t < 0.7f ? 1.0f : 1.0f - (t - 0.7f) / 0.3f;
   }
   if (age_ >= kSeconds) {

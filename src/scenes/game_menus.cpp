@@ -168,6 +168,7 @@ void BarraProfundidad(host::World& w, GameScene& scene) {
   host::Image& flash = hud::Panel(w, "DepthBarFlash", &root, {0, 0}, {940, 60},
                                   style::kText.with_alpha(0), 30);
   flash.catches_input = false;
+  flash.flash = true;  // left out under reduced motion
   host::Label& pct = hud::Text(w, "percent", &root, {0, 0}, {900, 56}, "0%", style::kSmall,
                                style::kText);
   // What the percent measures and where it is heading, at the bar's two ends.

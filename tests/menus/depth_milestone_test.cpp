@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "host/comfort.h"
 #include "menus/upgrade_bar.h"
 #include "menus_fixture.h"
 #include "scenes/depth_milestone.h"
@@ -85,6 +86,42 @@ TEST_F(DepthMilestoneTest, ReachingTheNextMilestoneIsMarkedAndTheScoreIsTheBars)
   EXPECT_EQ(label("DepthMilestone"), "100% deep!");
   EXPECT_EQ(chimes(), 3);
   EXPECT_EQ(prefs().get_int(keys::kLeaderPuntaje), bar->porcentaje);
+}
+
+// Reduced motion keeps the mark (chime, message, the same sparks) but draws no flash, and the
+// sparks and the message travel their gentle share of the way.
+TEST_F(DepthMilestoneTest, UnderReducedMotionTheMarkHasNoFlashAndMovesGently) {
+  Start();
+  EXPECT_TRUE(named("DepthBarFlash")->get<host::Image>()->flash);
+  struct Travel {
+    size_t sparks = 0;
+    float spark = 0, message = 0;
+  };
+  Travel travel[2];
+  const float rest = named("DepthMilestone")->local_position().y;
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced);
+    host::ScopedComfort comfort({.reduced_motion = reduced});
+    const int at = reduced ? 25 : 10;
+    AtPercent(at - 1);
+    AtPercent(at);
+    ASSERT_TRUE(shown());
+    game.step_seconds(0.5);
+    Travel& t = travel[reduced];
+    for (host::Entity* e : game.world().entities())
+      if (e->name() == "HitoChispa" && !e->destroying()) {
+        ++t.sparks;
+        t.spark = std::max(t.spark, e->local_position().length());
+      }
+    t.message = rest - named("DepthMilestone")->local_position().y;
+    game.step_seconds(DepthMilestone::kSeconds);
+  }
+  EXPECT_EQ(chimes(), 2);
+  EXPECT_EQ(travel[1].sparks, travel[0].sparks);
+  EXPECT_GT(travel[0].spark, 100.0f);
+  EXPECT_NEAR(travel[1].spark, travel[0].spark * host::kGentle, travel[0].spark * 0.02f);
+  EXPECT_GT(travel[0].message, 10.0f);
+  EXPECT_NEAR(travel[1].message, travel[0].message * host::kGentle, 1.0f);
 }
 
 TEST_F(DepthMilestoneTest, ADiveRestoredDeepMarksOnlyWhatItReachesNext) {
