@@ -8,6 +8,7 @@
 #include "art/icons.h"
 #include "economy/keys.h"
 #include "host/app.h"
+#include "host/comfort.h"
 #include "host/ui_feedback.h"
 #include "menus/menui.h"
 #include "scenes/hud_widgets.h"
@@ -254,13 +255,17 @@ void PurchaseBurst::OnFrame() {
   const float dt = host::time().unscaled_frame_time();
   age += dt;
   const float t = std::min(age / kSeconds, 1.0f);
+  // Reduced motion: the sparks drift a gentle share of the way and the level barely rises.
+  const bool reduced = host::comfort().reduced_motion;
   for (auto& [spark, v] : sparks)
     if (host::Entity* e = spark.get()) {
-      e->set_local_position(e->local_position() + v * dt * (1.0f - t));
+      const host::Vec2 step = v * dt * (1.0f - t);
+      e->set_local_position(e->local_position() + (reduced ? step * host::kGentle : step));
       if (auto* img = e->get<host::Image>()) img->color.a = 1.0f - t;
     }
   if (text) {
-    text->entity().set_local_position(host::Vec2{0.0f, kTextFrom + (kTextTo - kTextFrom) * t});
+    const float rise = reduced ? (kTextTo - kTextFrom) * host::kGentle : kTextTo - kTextFrom;
+    text->entity().set_local_position(host::Vec2{0.0f, kTextFrom + rise * t});
     text->color.a = t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;
   }
   if (age >= kSeconds) entity().destroy();

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "economy_fixture.h"
+#include "host/comfort.h"
 #include "menus/menui.h"
 #include "powerups/power_ups.h"
 #include "scenes/shop_glance.h"
@@ -64,6 +65,36 @@ TEST_F(ShopGlanceTest, OffersShowLevelPayNowAndWhatTheNextTierGives) {
   }
   game.step_seconds(1.5);
   EXPECT_EQ(named("BurstText"), nullptr) << "the celebration clears itself, panel still open";
+}
+
+// Reduced motion: a purchase still bursts and names the new level, its sparks and the rising
+// level travel their gentle share of the way.
+TEST_F(ShopGlanceTest, UnderReducedMotionAPurchaseBurstsGently) {
+  prefs().set_int(keys::kRubi, 100);
+  ASSERT_TRUE(game.click("AppearPanel"));
+  struct Travel {
+    float spark = 0, text = 0;
+  };
+  Travel travel[2];
+  const char* buttons[2] = {"picoButton", "tntButton"};
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced);
+    host::ScopedComfort comfort({.reduced_motion = reduced});
+    ASSERT_TRUE(game.click(buttons[reduced]));
+    ASSERT_TRUE(named("BurstText"));
+    game.step(20);
+    for (host::Entity* e : game.world().entities())
+      if (e->name() == "Chispa" && !e->destroying())
+        travel[reduced].spark = std::max(travel[reduced].spark, e->local_position().length());
+    travel[reduced].text =
+        scenes::PurchaseBurst::kTextFrom - named("BurstText")->local_position().y;
+    game.step_seconds(1.5);
+    EXPECT_EQ(named("BurstText"), nullptr);
+  }
+  EXPECT_GT(travel[0].spark, 50.0f);
+  EXPECT_NEAR(travel[1].spark, travel[0].spark * host::kGentle, travel[0].spark * 0.05f);
+  EXPECT_GT(travel[0].text, 10.0f);
+  EXPECT_NEAR(travel[1].text, travel[0].text * host::kGentle, 0.5f);
 }
 
 TEST_F(ShopGlanceTest, ThePanelOpensOnTheUpgradesWhateverTabWasLastUsed) {
