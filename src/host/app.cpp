@@ -447,7 +447,6 @@ void App::run_window(long max_frames) {
     }
   }
   window_mode_ = true;
-  pads_.start();
   // On the heap: in the browser the frames outlive this call's stack.
   struct Loop {
     FramePacer pacer;
@@ -485,6 +484,9 @@ void App::run_window(long max_frames) {
       log::info(text);
     }
     l.pacer.frame_done(minimized_, 1000.0 * double(SDL_GetPerformanceCounter() - now) / l.freq);
+    // Pads can wait for the first frame: their start scans the input devices and reads SDL's
+    // table of controllers, and a pad already plugged in is reported to the next frame.
+    if (l.n == 0) pads_.start();
     ++l.n;
     return true;
   };
