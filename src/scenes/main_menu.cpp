@@ -185,7 +185,7 @@ void build_main_menu(host::World& world) {
     host::Entity& ui = hud::Node(world, "UI", &sw, {0, 0});
     hud::Text(world, "SettingsTitle", &ui, {0, -660}, {700, 90}, "SETTINGS", style::kHeading,
               style::kButton);
-    hud::Text(world, "MusicLabel", &ui, {-240, -570}, {400, 60}, "Music", style::kBody,
+    hud::Text(world, "MusicLabel", &ui, {-240, -570}, {400, 84}, "Music", style::kBody,
               style::kText, host::Align::Left);
     auto addSlider = [&](const char* name, float y) -> host::Slider& {
       host::Entity& e = hud::Node(world, name, &ui, {0, y});
@@ -194,12 +194,13 @@ void build_main_menu(host::World& world) {
       return s;
     };
     host::Slider& music = addSlider("musicSlider", -495);
-    hud::Text(world, "SfxLabel", &ui, {-240, -410}, {400, 60}, "Effects", style::kBody,
+    hud::Text(world, "SfxLabel", &ui, {-240, -410}, {400, 84}, "Effects", style::kBody,
               style::kText, host::Align::Left);
     host::Slider& sfx = addSlider("sfxSlider", -335);
     // Device rows (kept in device.json, not in the store): a label on the left, a button
-    // on the right that steps through the choices. Row y = kFilaDispositivo + n * 110.
-    hud::Text(world, "LanguageLabel", &ui, {-200, kFilaDispositivo}, {480, 60}, "Language",
+    // on the right that steps through the choices. Row y = kFilaDispositivo + n * 110. The
+    // labels' boxes are taller than their text, so a larger text size has room to grow.
+    hud::Text(world, "LanguageLabel", &ui, {-200, kFilaDispositivo}, {480, 84}, "Language",
               style::kBody, style::kText, host::Align::Left);
     host::Image& idioma = menu::Boton(
         world, "LanguageButton", &ui, {220, kFilaDispositivo}, {340, 96}, style::kButtonAlt,
@@ -207,14 +208,14 @@ void build_main_menu(host::World& world) {
         style::kBody, style::kText, Llamar(menu, &Menui::Idioma));
     menu.languageText = host::Ref<host::Label>(idioma.entity().get_in_children<host::Label>());
     const host::DeviceSettings& device = host::App::current().device_settings();
-    hud::Text(world, "MotionLabel", &ui, {-200, kFilaDispositivo + 110}, {480, 60},
+    hud::Text(world, "MotionLabel", &ui, {-200, kFilaDispositivo + 110}, {480, 84},
               "Reduced motion", style::kBody, style::kText, host::Align::Left);
     host::Image& movimiento = menu::Boton(
         world, "MotionButton", &ui, {220, kFilaDispositivo + 110}, {340, 96}, style::kButtonAlt,
         Menui::MotionCaption(device.reduced_motion), style::kBody, style::kText,
         Llamar(menu, &Menui::Movimiento));
     menu.motionText = host::Ref<host::Label>(movimiento.entity().get_in_children<host::Label>());
-    hud::Text(world, "TextSizeLabel", &ui, {-200, kFilaDispositivo + 220}, {480, 60},
+    hud::Text(world, "TextSizeLabel", &ui, {-200, kFilaDispositivo + 220}, {480, 84},
               "Text size", style::kBody, style::kText, host::Align::Left);
     host::Image& tamano = menu::Boton(
         world, "TextSizeButton", &ui, {220, kFilaDispositivo + 220}, {340, 96}, style::kButtonAlt,
