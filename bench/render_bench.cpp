@@ -8,6 +8,7 @@
 
 #include "art/pixel.h"
 #include "host/app.h"
+#include "host/comfort.h"
 #include "host/i18n.h"
 #include "host/render.h"
 #include "host/ui.h"
@@ -120,6 +121,21 @@ void BM_GameSceneFrame(benchmark::State& state) {
   state.counters["entities"] = double(app.world().entity_count());
 }
 BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMillisecond);
+
+// The same screen with the comfort settings on: reduced motion and text at 150 %, each label's
+// size under the step found once and then looked up as it is drawn.
+void BM_GameSceneFrameComfort(benchmark::State& state) {
+  App app{AppOptions{}};
+  ScopedComfort comfort({.reduced_motion = true, .text_percent = 150});
+  std::string err;
+  auto renderer = make_offscreen_renderer(540, 960, &err);
+  scenes::register_scenes(app.world());
+  app.world().load_scene_now(scenes::kGameScene);
+  for (int i = 0; i < 60; ++i) app.frame(1.0f / 60.0f);
+  renderer->draw(app.world());
+  for (auto _ : state) renderer->draw(app.world());
+}
+BENCHMARK(BM_GameSceneFrameComfort)->Unit(benchmark::kMillisecond);
 
 // The same screen in Spanish: each label looked up in the catalogue as it is drawn, and the
 // longer ones measured to fit.
