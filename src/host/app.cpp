@@ -203,14 +203,18 @@ bool App::frame(float dt) {
   }
   // The keys drive the pointer only where the game asks for it (the dive); elsewhere they
   // move the focus.
+  // A player who never touches a key or a pad (touch, the mouse, the bot) costs nothing here.
+  const bool keys = input_.any_key_held() || input_.any_key_went_down() ||
+                    input_.stick() != Vec2{} || key_pointer_.holding() || ui_.keys_engaged();
   std::optional<Vec2> key_start;
-  if (key_pointer_start_ && cover_ == Cover::None) key_start = key_pointer_start_();
-  key_pointer_.update(input_, dt, key_start, {float(screen_width()), float(screen_height())},
-                      ui_.canvas_scale());
+  if (keys && key_pointer_start_ && cover_ == Cover::None) key_start = key_pointer_start_();
+  if (keys)
+    key_pointer_.update(input_, dt, key_start, {float(screen_width()), float(screen_height())},
+                        ui_.canvas_scale());
   ui_.process_input(*world_);
   // Esc is the back key: it closes the topmost window first; the game sees it only when
   // nothing took it.
-  ui_.process_keys(*world_, input_, !key_start);
+  if (keys) ui_.process_keys(*world_, input_, !key_start);
   if (cover_ == Cover::On || cover_ == Cover::Ending) {
     time_.begin_covered_frame(dt);
     if (cover_ == Cover::On && cover_tick_) cover_tick_(dt);

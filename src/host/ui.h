@@ -176,6 +176,9 @@ class Ui {
   // game's pointer up.
   Entity* focused() const { return focused_.get(); }
   void set_focused(Entity* e) { focused_ = EntityRef(e); }
+  // Keys are in use or a control has the focus: process_keys has work even in a frame
+  // without keys.
+  bool keys_engaged() const { return keys_in_use_ || focused_; }
   // Buttons and sliders a press could reach now, in reading order (top to bottom, then left
   // to right).
   std::vector<Entity*> focusable(World& world) const;
