@@ -417,6 +417,9 @@ bool Ui::navigate_keys(World& world, Input& input) {
   }
   auto all = focusable(world);
   if (tab) {
+    // Shift+Tab goes the other way.
+    if (input.key_held("Left Shift") || input.key_held("Right Shift"))
+      std::reverse(all.begin(), all.end());
     auto it = std::find(all.begin(), all.end(), f);
     if (it != all.end() && ++it != all.end())
       focused_ = EntityRef(*it);

@@ -167,7 +167,7 @@ class Ui {
   // `navigate` (the keys drive no drag: a window or a menu is up) the focus moves among the
   // controls a press could reach: the arrows, WASD, the d-pad and the stick step to the
   // nearest one that way (left and right move a focused slider), Tab to the next in reading
-  // order; Return, Space or the pad's A press the focused button. Keys pressed with no focus
+  // order (Shift+Tab the one before); Return, Space or the pad's A press the focused button. Keys pressed with no focus
   // first show one; once keys are in use, a focus that can no longer be reached moves to the
   // first control. Without `navigate`, and on any finger or mouse press, there is no focus.
   void process_keys(World& world, Input& input, bool navigate);

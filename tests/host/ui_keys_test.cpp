@@ -96,6 +96,14 @@ TEST_F(UiGridTest, TabVisitsEveryControlInReadingOrderAndWraps) {
     seen.push_back(focus());
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"A", "B", "C", "D", "Wide", "A"}));
+  // With Shift held it goes back, wrapping the other way.
+  input_.key("Left Shift");
+  seen.clear();
+  for (int i = 0; i < 3; ++i) {
+    keys({"Tab"});
+    seen.push_back(focus());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Wide", "D", "C"}));
 }
 
 TEST_F(UiGridTest, ReturnSpaceAndPadAPressTheFocusedButtonWithTheClickSound) {
