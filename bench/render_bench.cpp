@@ -122,11 +122,12 @@ void BM_GameSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMillisecond);
 
-// The same screen with the comfort settings on: reduced motion and text at 150 %, each label's
-// size under the step found once and then looked up as it is drawn.
+// The same screen with the comfort settings on: text at 150 % (each label's size under the
+// step found once and then looked up as it is drawn), reduced motion, or both (1, 2, 3).
 void BM_GameSceneFrameComfort(benchmark::State& state) {
   App app{AppOptions{}};
-  ScopedComfort comfort({.reduced_motion = true, .text_percent = 150});
+  const bool text = state.range(0) & 1, motion = state.range(0) & 2;
+  ScopedComfort comfort({.reduced_motion = motion, .text_percent = text ? 150 : 100});
   std::string err;
   auto renderer = make_offscreen_renderer(540, 960, &err);
   scenes::register_scenes(app.world());
@@ -135,7 +136,7 @@ void BM_GameSceneFrameComfort(benchmark::State& state) {
   renderer->draw(app.world());
   for (auto _ : state) renderer->draw(app.world());
 }
-BENCHMARK(BM_GameSceneFrameComfort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameSceneFrameComfort)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // The same screen in Spanish: each label looked up in the catalogue as it is drawn, and the
 // longer ones measured to fit.
