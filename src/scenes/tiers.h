@@ -55,9 +55,9 @@ inline constexpr std::array<TntTier, 7> kTntTiers{{
 
 // Grow, Fast and Splitter: durations 5..25 s; entry k (k >= 1) is shown with icon k - 1 and
 // its own cost as the label, so it is paid in mineral k - 1. These are the only prices the
-// labels leave free, so they pace the first hour: the first two steps of each are a new
-// player's first buys, Grow's and Fast's last two come in the first half hour, and the
-// Splitter's in the second, when every fixed price left is 500 or more.
+// labels leave free, so they pace the hour: the first two steps of each are a new player's
+// first buys, and the gold and diamond steps come one after another from the first quarter
+// hour to the last, between the fixed prices of 400 and more.
 struct DurationTier {
   int value;
   TierPrice price;
@@ -66,21 +66,21 @@ inline constexpr std::array<DurationTier, 5> kBigTiers{{
     {5, {0, keys::kCobre}},
     {10, {15, keys::kCobre}},
     {15, {30, keys::kRubi}},
-    {20, {180, keys::kOro}},
-    {25, {250, keys::kDiamante}},
+    {20, {150, keys::kOro}},
+    {25, {300, keys::kDiamante}},
 }};
 inline constexpr std::array<DurationTier, 5> kFastTiers{{
     {5, {0, keys::kCobre}},
     {10, {10, keys::kCobre}},
     {15, {25, keys::kRubi}},
     {20, {200, keys::kOro}},
-    {25, {300, keys::kDiamante}},
+    {25, {450, keys::kDiamante}},
 }};
 inline constexpr std::array<DurationTier, 5> kSplitterTiers{{
     {5, {0, keys::kCobre}},
     {10, {20, keys::kCobre}},
     {15, {40, keys::kRubi}},
-    {20, {600, keys::kOro}},
+    {20, {300, keys::kOro}},
     {25, {600, keys::kDiamante}},
 }};
 // Collector tiers 0..5; bought for "200", "400", "600", "800", "1000" with icons 0..4.

@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <deque>
-#include <string_view>
 
 #include "art/effects.h"
 #include "art/sounds.h"
@@ -90,11 +89,12 @@ std::vector<BlockKind> MakeKinds() {
   // clang-format on
 }
 
-// Biome recipes: (kind, weight), ore weights before their mineral's richness. Copper shows in
-// every biome, ruby and gold from the first ones on and in every later one, so no mineral a
-// price asks for dries up for a whole cycle; diamond and emerald grow from traces to veins
-// with depth. The opening biomes hold little TNT, so their dense rock is dug by the pickaxe
-// rather than blown open.
+// Biome recipes: (kind, weight), the weights in percent of the cells. Copper shows in every
+// biome, so it never dries up for the copper-priced tiers; every mineral shows in every biome,
+// so a price in any of them always has its mineral flowing; the mix leans from copper and
+// ruby near the surface to diamond and emerald at the bottom of the cycle, where the dearest
+// tiers are paid. Rock thins with depth while it hardens. The opening biomes hold little TNT,
+// so their dense rock is dug by the pickaxe rather than blown open.
 struct Receta {
   const char* nombre;
   std::vector<std::pair<int, float>> pesos;
@@ -102,23 +102,23 @@ struct Receta {
 
 std::vector<Receta> MakeRecetas() {
   return {
-      {"Pradera", {{2, 55}, {3, 20}, {4, 10}, {24, 8}, {28, 14}, {30, 1.5f}, {38, 0.5f}}},
-      {"TierraProfunda", {{2, 35}, {3, 30}, {5, 12}, {24, 8}, {28, 16}, {8, 6}, {30, 2}, {32, 1}, {38, 0.6f}}},
-      {"Arenas", {{6, 40}, {7, 30}, {25, 6}, {28, 10}, {29, 8}, {30, 2}, {32, 2}, {34, 0.5f}, {38, 0.6f}, {39, 0.3f}}},
-      {"Cantera", {{8, 45}, {5, 15}, {21, 12}, {29, 16}, {26, 8}, {30, 5}, {32, 2}, {34, 0.6f}, {36, 0.2f}, {38, 0.6f}}},
-      {"CuevaMusgosa", {{9, 40}, {8, 25}, {23, 10}, {29, 14}, {30, 8}, {27, 6}, {32, 2}, {34, 0.8f}, {36, 0.2f}, {38, 0.6f}}},
-      {"Hongos", {{23, 45}, {3, 20}, {9, 15}, {28, 12}, {30, 9}, {32, 4}, {34, 0.8f}, {36, 0.2f}, {38, 3}, {39, 1}}},
-      {"Granitos", {{10, 45}, {8, 20}, {29, 12}, {31, 10}, {27, 8}, {32, 6}, {36, 0.3f}, {38, 3}}},
-      {"Fosiles", {{21, 35}, {25, 25}, {7, 15}, {29, 12}, {30, 8}, {32, 7}, {34, 1}, {36, 0.3f}, {38, 2}, {39, 2}}},
-      {"Glaciar", {{14, 35}, {13, 35}, {15, 12}, {29, 10}, {32, 7}, {30, 6}, {34, 1}, {37, 0.3f}, {38, 2}}},
-      {"HieloAzul", {{15, 40}, {13, 25}, {17, 10}, {29, 10}, {30, 6}, {32, 8}, {34, 4}, {39, 2}}},
-      {"Pizarras", {{11, 45}, {8, 15}, {26, 12}, {29, 10}, {31, 6}, {32, 9}, {34, 6}, {37, 0.3f}, {38, 3}}},
-      {"Cuarzos", {{17, 35}, {16, 25}, {22, 15}, {29, 10}, {31, 5}, {34, 7}, {32, 7}, {37, 0.5f}, {39, 2}}},
-      {"Volcan", {{12, 35}, {20, 30}, {19, 12}, {29, 8}, {31, 5}, {33, 9}, {34, 5}, {36, 0.5f}, {38, 4}}},
-      {"RioDeLava", {{19, 40}, {12, 25}, {29, 8}, {31, 4}, {49, 8}, {50, 8}, {33, 6}, {36, 0.5f}, {38, 3}, {39, 2}}},
-      {"Obsidiana", {{18, 45}, {12, 15}, {29, 8}, {31, 4}, {33, 5}, {35, 8}, {47, 8}, {36, 4}, {38, 3}}},
-      {"Marmoles", {{22, 45}, {17, 15}, {29, 8}, {30, 4}, {32, 5}, {36, 8}, {35, 5}, {47, 5}, {39, 3}}},
-      {"Abismo", {{48, 40}, {47, 20}, {18, 15}, {29, 8}, {31, 4}, {33, 5}, {37, 8}, {35, 6}, {49, 6}, {38, 3}, {39, 2}}},
+      {"Pradera", {{2, 26}, {3, 9.6f}, {4, 4.8f}, {24, 3.9f}, {28, 35}, {30, 12}, {38, 0.24f}, {32, 4}, {34, 2}, {36, 2}}},
+      {"TierraProfunda", {{2, 15}, {3, 12}, {5, 5}, {24, 3.3f}, {28, 32}, {8, 2.5f}, {30, 14}, {32, 9}, {38, 0.25f}, {34, 4}, {36, 3}}},
+      {"Arenas", {{6, 15}, {7, 11}, {25, 2.2f}, {28, 17}, {29, 13}, {30, 14}, {32, 15}, {34, 8}, {38, 0.22f}, {39, 0.11f}, {36, 5}}},
+      {"Cantera", {{8, 14}, {5, 4.7f}, {21, 3.7f}, {29, 25}, {26, 2.5f}, {30, 22}, {32, 14}, {34, 8}, {36, 6}, {38, 0.19f}}},
+      {"CuevaMusgosa", {{9, 11}, {8, 6.7f}, {23, 2.7f}, {29, 20}, {30, 28}, {27, 1.6f}, {32, 13}, {34, 10}, {36, 7}, {38, 0.16f}}},
+      {"Hongos", {{23, 11}, {3, 4.8f}, {9, 3.6f}, {28, 16}, {30, 28}, {32, 18}, {34, 10}, {36, 8}, {38, 0.71f}, {39, 0.24f}}},
+      {"Granitos", {{10, 11}, {8, 4.7f}, {29, 15}, {31, 28}, {27, 1.9f}, {32, 22}, {36, 8}, {38, 0.71f}, {34, 9}}},
+      {"Fosiles", {{21, 7.5f}, {25, 5.4f}, {7, 3.2f}, {29, 14}, {30, 22}, {32, 25}, {34, 12}, {36, 10}, {38, 0.43f}, {39, 0.43f}}},
+      {"Glaciar", {{14, 7.5f}, {13, 7.5f}, {15, 2.6f}, {29, 13}, {32, 26}, {30, 18}, {34, 15}, {37, 10}, {38, 0.43f}}},
+      {"HieloAzul", {{15, 7.8f}, {13, 4.9f}, {17, 1.9f}, {29, 11}, {30, 15}, {32, 25}, {34, 22}, {39, 0.39f}, {36, 12}}},
+      {"Pizarras", {{11, 7.2f}, {8, 2.4f}, {26, 1.9f}, {29, 10}, {31, 14}, {32, 24}, {34, 27}, {37, 13}, {38, 0.48f}}},
+      {"Cuarzos", {{17, 5.9f}, {16, 4.2f}, {22, 2.5f}, {29, 10}, {31, 13}, {34, 30}, {32, 20}, {37, 14}, {39, 0.34f}}},
+      {"Volcan", {{12, 6}, {20, 5.2f}, {19, 2.1f}, {29, 9}, {31, 13}, {33, 26}, {34, 24}, {36, 14}, {38, 0.69f}}},
+      {"RioDeLava", {{19, 8.2f}, {12, 5.1f}, {29, 9}, {31, 12}, {49, 1.6f}, {50, 23}, {33, 17}, {36, 13}, {38, 0.62f}, {39, 0.41f}, {34, 10}}},
+      {"Obsidiana", {{18, 6.3f}, {12, 2.1f}, {29, 7}, {31, 9}, {33, 14}, {35, 32}, {47, 1.1f}, {36, 28}, {38, 0.42f}}},
+      {"Marmoles", {{22, 6}, {17, 2}, {29, 7}, {30, 9}, {32, 13}, {36, 40}, {35, 22}, {47, 0.66f}, {39, 0.4f}}},
+      {"Abismo", {{48, 5.1f}, {47, 2.6f}, {18, 1.9f}, {29, 6}, {31, 8}, {33, 12}, {37, 38}, {35, 25}, {49, 0.77f}, {38, 0.38f}, {39, 0.26f}}},
   };
 }
 
@@ -128,18 +128,6 @@ constexpr float kDurezaRoca = 6.0f;
 constexpr float kCrecimientoRoca = 0.3f;
 constexpr float kVidaMineral = 0.5f;
 constexpr float kCrecimientoMineral = 0.1f;
-
-// Ore weights of the recipes are multiplied by their mineral's richness: the rarer minerals
-// pay for the dearer tiers and ball sets, so they are the richer veins where they occur.
-// Gold and diamond are asked for most in the second half hour (collector, pickaxe, TNT and
-// the later balls), hence their weight against ruby.
-constexpr std::array<float, 5> kRiqueza{5.5f, 16.0f, 20.0f, 34.0f, 38.0f};
-
-float Riqueza(const char* mineral) {
-  for (size_t m = 0; m < keys::kWallet.size(); ++m)
-    if (std::string_view(mineral) == keys::kWallet[m]) return kRiqueza[m];
-  return 1.0f;
-}
 
 host::ClipPtr Sonido(const std::string& nombre) { return art::sound(nombre); }
 
@@ -247,7 +235,7 @@ const WorldTemplates& world_templates() {
         // Names carry the biome: the restore finds templates by name, and each biome's life
         // differs.
         b.bloques.push_back(bloque(k, int(i), std::string(k.nombre) + "_" + std::to_string(i)));
-        b.probabilidades.push_back(k.mineral ? peso * Riqueza(k.mineral) : peso);
+        b.probabilidades.push_back(peso);
       }
       t.biomas.push_back(std::move(b));
       t.nombresBiomas.push_back(recetas[i].nombre);
