@@ -231,6 +231,7 @@ void ShopGlance::celebrate(Row& r, const State& s) {
   host::Entity& burst = hud::Node(w, "Burst", over, {0.0f, 0.0f});
   burst.set_position(button->position());
   auto& b = burst.add<PurchaseBurst>();
+  b.row = host::EntityRef(button);
   constexpr int kSparks = 12;
   for (int k = 0; k < kSparks; ++k) {
     const float a = 6.2831853f * float(k) / float(kSparks) + 0.3f;
@@ -252,6 +253,11 @@ void ShopGlance::celebrate(Row& r, const State& s) {
 }
 
 void PurchaseBurst::OnFrame() {
+  // Drawn on the window, over every page: it must not outlive the page its offer is on.
+  if (host::Entity* r = row.get(); !r || !r->active()) {
+    entity().destroy();
+    return;
+  }
   const float dt = host::time().unscaled_frame_time();
   age += dt;
   const float t = std::min(age / kSeconds, 1.0f);

@@ -72,6 +72,7 @@ class PurchaseBurst : public host::Component {
  public:
   std::vector<std::pair<host::EntityRef, host::Vec2>> sparks;  // spark, its velocity
   host::Ref<host::Label> text;
+  host::EntityRef row;  // the offer's button: the burst goes with its page
   float age = 0.0f;
   static constexpr float kSeconds = 0.9f;
   // The text rises over the button, from its middle to its top edge (the button is 124 high).

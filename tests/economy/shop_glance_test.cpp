@@ -97,6 +97,25 @@ TEST_F(ShopGlanceTest, UnderReducedMotionAPurchaseBurstsGently) {
   EXPECT_NEAR(travel[1].text, travel[0].text * host::kGentle, 0.5f);
 }
 
+// The celebration is drawn over the whole window: another page shown ends it.
+TEST_F(ShopGlanceTest, APurchaseBurstEndsWithItsPage) {
+  prefs().set_int(keys::kRubi, 100);
+  for (const char* away : {"ButtonPowerUps", "ButtonShop"}) {
+    SCOPED_TRACE(away);
+    ASSERT_TRUE(game.click("AppearPanel"));
+    prefs().set_int(keys::kCobre, 120);
+    ASSERT_TRUE(game.click("tntButton"));
+    game.step(2);
+    ASSERT_TRUE(named("BurstText"));
+    ASSERT_TRUE(game.click(away));
+    game.step(2);  // the burst lasts 0.9 s
+    EXPECT_EQ(named("BurstText"), nullptr);
+    EXPECT_EQ(named("Chispa"), nullptr);
+    ASSERT_TRUE(game.click("HiddenPanel"));
+    game.step_seconds(0.5);
+  }
+}
+
 TEST_F(ShopGlanceTest, ThePanelOpensOnTheUpgradesWhateverTabWasLastUsed) {
   for (const char* last : {"ButtonPowerUps", "ButtonShop"}) {
     SCOPED_TRACE(last);
