@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <string_view>
 
 #include "art/effects.h"
 #include "art/sounds.h"
@@ -89,7 +90,8 @@ std::vector<BlockKind> MakeKinds() {
   // clang-format on
 }
 
-// Biome recipes: (kind, weight), the weights in percent of the cells. Copper shows in every
+// Biome recipes: (kind, weight), the weights in percent of the cells before the rock and
+// richness factors below. Copper shows in every
 // biome, so it never dries up for the copper-priced tiers; every mineral shows in every biome,
 // so a price in any of them always has its mineral flowing; the mix leans from copper and
 // ruby near the surface to diamond and emerald at the bottom of the cycle, where the dearest
@@ -128,6 +130,22 @@ constexpr float kDurezaRoca = 6.0f;
 constexpr float kCrecimientoRoca = 0.3f;
 constexpr float kVidaMineral = 0.5f;
 constexpr float kCrecimientoMineral = 0.1f;
+
+// Late in the first hour every price left on sale is 500 or more, most of them in gold,
+// diamond and emerald: a fifth less rock and richer veins of those three keep a player who
+// spends everything at each visit from waiting minutes for one mineral to climb that far.
+// Copper, ruby and TNT keep their share.
+constexpr float kFactorRoca = 0.8f;
+constexpr std::array<float, 5> kRiqueza{1.0f, 1.0f, 1.2f, 1.4f, 1.3f};
+
+float Peso(const BlockKind& k, float peso) {
+  if (k.mineral) {
+    for (size_t m = 0; m < keys::kWallet.size(); ++m)
+      if (std::string_view(k.mineral) == keys::kWallet[m]) return peso * kRiqueza[m];
+    return peso;
+  }
+  return k.tnt ? peso : peso * kFactorRoca;
+}
 
 host::ClipPtr Sonido(const std::string& nombre) { return art::sound(nombre); }
 
@@ -235,7 +253,7 @@ const WorldTemplates& world_templates() {
         // Names carry the biome: the restore finds templates by name, and each biome's life
         // differs.
         b.bloques.push_back(bloque(k, int(i), std::string(k.nombre) + "_" + std::to_string(i)));
-        b.probabilidades.push_back(peso);
+        b.probabilidades.push_back(Peso(k, peso));
       }
       t.biomas.push_back(std::move(b));
       t.nombresBiomas.push_back(recetas[i].nombre);
