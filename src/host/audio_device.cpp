@@ -496,8 +496,11 @@ class DeviceAudio : public AudioBackend {
 }  // namespace
 
 void preload_device_audio() {
+#ifndef __EMSCRIPTEN__
+  // The browser build has no threads (an async task there never runs) and nothing to load.
   auto& loading = mixer_loading();
   if (!loading.valid()) loading = std::async(std::launch::async, load_mixer_library).share();
+#endif
 }
 
 std::unique_ptr<AudioBackend> make_device_audio(std::string* error,
