@@ -11,26 +11,13 @@
 #include "menus/menui.h"
 #include "scenes/scenes.h"
 #include "support/harness.h"
+#include "settings_rows.h"
 
 namespace {
 
-std::string slurp(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-testkit::GameOptions on_disk(const std::string& dir) {
-  testkit::GameOptions o;
-  o.data_dir = dir;
-  return o;
-}
-
-void open_settings(testkit::TestGame& game) {
-  game.load_scene(scenes::kMainMenuScene);
-  ASSERT_TRUE(game.step(2));
-  ASSERT_TRUE(game.click("SettingsAbrir"));
-  ASSERT_TRUE(game.step(30));
-}
+using settings_rows::on_disk;
+using settings_rows::open_settings;
+using settings_rows::slurp;
 
 TEST(LanguageRow, TheChoiceStepsRoundIsKeptAcrossARestartAndOutlivesTheDataReset) {
   testkit::TempDir tmp;
