@@ -108,16 +108,22 @@ void BM_OffscreenFrameChangingLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_OffscreenFrameChangingLabels)->Unit(benchmark::kMillisecond);
 
+// The game screen after a second of play, drawn over and over: what the game-screen
+// benchmarks below time, each under its own settings.
+void DrawGameScreen(benchmark::State& state, App& app, Renderer& renderer) {
+  scenes::register_scenes(app.world());
+  app.world().load_scene_now(scenes::kGameScene);
+  for (int i = 0; i < 60; ++i) app.frame(1.0f / 60.0f);
+  renderer.draw(app.world());
+  for (auto _ : state) renderer.draw(app.world());
+}
+
 // The real game screen after a second of play: shaft, HUD and ability bars.
 void BM_GameSceneFrame(benchmark::State& state) {
   App app{AppOptions{}};
   std::string err;
   auto renderer = make_offscreen_renderer(540, 960, &err);
-  scenes::register_scenes(app.world());
-  app.world().load_scene_now(scenes::kGameScene);
-  for (int i = 0; i < 60; ++i) app.frame(1.0f / 60.0f);
-  renderer->draw(app.world());
-  for (auto _ : state) renderer->draw(app.world());
+  DrawGameScreen(state, app, *renderer);
   state.counters["entities"] = double(app.world().entity_count());
 }
 BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMillisecond);
@@ -130,11 +136,7 @@ void BM_GameSceneFrameComfort(benchmark::State& state) {
   ScopedComfort comfort({.reduced_motion = motion, .text_percent = text ? 150 : 100});
   std::string err;
   auto renderer = make_offscreen_renderer(540, 960, &err);
-  scenes::register_scenes(app.world());
-  app.world().load_scene_now(scenes::kGameScene);
-  for (int i = 0; i < 60; ++i) app.frame(1.0f / 60.0f);
-  renderer->draw(app.world());
-  for (auto _ : state) renderer->draw(app.world());
+  DrawGameScreen(state, app, *renderer);
 }
 BENCHMARK(BM_GameSceneFrameComfort)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
@@ -148,11 +150,7 @@ void BM_GameSceneFrameSpanish(benchmark::State& state) {
     state.SkipWithError("no Spanish catalogue in the build tree");
     return;
   }
-  scenes::register_scenes(app.world());
-  app.world().load_scene_now(scenes::kGameScene);
-  for (int i = 0; i < 60; ++i) app.frame(1.0f / 60.0f);
-  renderer->draw(app.world());
-  for (auto _ : state) renderer->draw(app.world());
+  DrawGameScreen(state, app, *renderer);
   i18n::use_language("en", {});
 }
 BENCHMARK(BM_GameSceneFrameSpanish)->Unit(benchmark::kMillisecond);
