@@ -23,6 +23,15 @@ class FocusProbe : public Component {
   std::string seen;
 };
 
+// A small window without vsync, as the tests here open it.
+std::unique_ptr<Renderer> make_small_window(std::string* err) {
+  WindowOptions wo;
+  wo.width = 270;
+  wo.height = 480;
+  wo.vsync = false;
+  return make_window_renderer(wo, err);
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -30,12 +39,8 @@ class WindowTest : public ::testing::Test {
     AppOptions o;
     o.fixed_step = true;
     app_ = std::make_unique<App>(o);
-    WindowOptions wo;
-    wo.width = 270;
-    wo.height = 480;
-    wo.vsync = false;
     std::string err;
-    auto r = make_window_renderer(wo, &err);
+    auto r = make_small_window(&err);
     if (!r) GTEST_SKIP() << "no offscreen video driver: " << err;
     renderer_ = r.get();
     app_->set_renderer(std::move(r));
@@ -184,12 +189,8 @@ TEST(WindowOpenTest, TheComposeTableVariableIsAsThePlayerLeftIt) {
     else
       unsetenv("XCOMPOSEFILE");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    WindowOptions wo;
-    wo.width = 270;
-    wo.height = 480;
-    wo.vsync = false;
     std::string err;
-    auto r = make_window_renderer(wo, &err);
+    auto r = make_small_window(&err);
     if (!r) GTEST_SKIP() << "no offscreen video driver: " << err;
     const char* now = std::getenv("XCOMPOSEFILE");
     if (chosen)

@@ -16,6 +16,7 @@ namespace {
 
 using settings_rows::on_disk;
 using settings_rows::open_settings;
+using settings_rows::reset_data;
 using settings_rows::slurp;
 
 std::string file_with(bool reduced, int percent) {
@@ -56,13 +57,7 @@ TEST(ComfortRows, ChoicesStepAreDrawnAreKeptAcrossARestartAndOutliveTheDataReset
       EXPECT_EQ(e.key.find("ext_size"), std::string::npos);
     }
 
-    ASSERT_TRUE(game.click("SureDelete"));
-    ASSERT_TRUE(game.step(30));
-    Menui* menu = game.world().find<Menui>();
-    ASSERT_TRUE(menu);
-    menu->YesDelete();
-    ASSERT_TRUE(game.step_seconds(1));
-    EXPECT_EQ(game.label("textMessage"), "Data deleted successfully");
+    reset_data(game);
     EXPECT_EQ(host::comfort(), (host::Comfort{.reduced_motion = true, .text_percent = 150}));
   }
   EXPECT_EQ(slurp(tmp.file("device.json")), file_with(true, 150));

@@ -17,6 +17,7 @@ namespace {
 
 using settings_rows::on_disk;
 using settings_rows::open_settings;
+using settings_rows::reset_data;
 using settings_rows::slurp;
 
 TEST(LanguageRow, TheChoiceStepsRoundIsKeptAcrossARestartAndOutlivesTheDataReset) {
@@ -38,13 +39,7 @@ TEST(LanguageRow, TheChoiceStepsRoundIsKeptAcrossARestartAndOutlivesTheDataReset
     for (const auto& e : game.app().prefs().entries())
       EXPECT_EQ(e.key.find("anguage"), std::string::npos) << "the store holds no device setting";
 
-    ASSERT_TRUE(game.click("SureDelete"));
-    ASSERT_TRUE(game.step(30));
-    Menui* menu = game.world().find<Menui>();
-    ASSERT_TRUE(menu);
-    menu->YesDelete();
-    ASSERT_TRUE(game.step_seconds(1));
-    EXPECT_EQ(game.label("textMessage"), "Data deleted successfully");
+    reset_data(game);
     EXPECT_EQ(game.app().device_settings().language, "es");
   }
   EXPECT_EQ(slurp(tmp.file("device.json")),

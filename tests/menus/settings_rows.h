@@ -1,5 +1,6 @@
 // What the settings window's device rows' tests share: a game on a data directory of its own,
-// the settings window opened from the main menu, and a file read whole.
+// the settings window opened from the main menu, the data reset confirmed in it, and a file
+// read whole.
 #pragma once
 
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "menus/menui.h"
 #include "scenes/scenes.h"
 #include "support/harness.h"
 
@@ -29,6 +31,17 @@ inline void open_settings(testkit::TestGame& game) {
   ASSERT_TRUE(game.step(2));
   ASSERT_TRUE(game.click("SettingsAbrir"));
   ASSERT_TRUE(game.step(30));
+}
+
+// From the open settings window: the data reset asked for, confirmed, and said done.
+inline void reset_data(testkit::TestGame& game) {
+  ASSERT_TRUE(game.click("SureDelete"));
+  ASSERT_TRUE(game.step(30));
+  Menui* menu = game.world().find<Menui>();
+  ASSERT_TRUE(menu);
+  menu->YesDelete();
+  ASSERT_TRUE(game.step_seconds(1));
+  EXPECT_EQ(game.label("textMessage"), "Data deleted successfully");
 }
 
 }  // namespace settings_rows
